@@ -1,0 +1,62 @@
+#pragma once
+// The services the window needs from the desktop, each behind a small
+// interface so tests hand the window fakes and never touch the real sound
+// server, home folder, desktop or program folder.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvik {
+
+// Plays finished WAVE images (the format Orvik writes) on the default output.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Plays every frame of `image` and returns when the last one has been
+    // heard. While it waits it calls `idle` every few milliseconds, so the
+    // window can repaint; `idle` must not start another play.
+    virtual void play(const std::vector<uint8_t>& image, const std::function<void()>& idle) = 0;
+    // Levels 0..65535 per channel, applied to the samples from the next play on.
+    virtual void setLevels(uint16_t left, uint16_t right) = 0;
+    // Makes a play in progress return as soon as possible (the window closes).
+    virtual void cancel() = 0;
+};
+
+// Where the program lives and where the user's desktop is.
+class Environment {
+public:
+    virtual ~Environment() = default;
+    // Full path of the running executable.
+    virtual QString programPath() const = 0;
+    // The user's desktop folder, or nothing when there is none.
+    virtual std::optional<QString> desktopFolder() const = 0;
+};
+
+// Starts another program on its own, never waiting for it.
+class ProgramLauncher {
+public:
+    virtual ~ProgramLauncher() = default;
+    // True when the process was started. No shell, no search path.
+    virtual bool start(const QString& program, const QString& workingDirectory) = 0;
+};
+
+// The program's message boxes: title, one OK button, centred on the screen.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // A plain message, no icon. Returns when the user has confirmed it.
+    virtual void message(const QString& text) = 0;
+    // The error box: an error icon. `text` already carries its final period.
+    virtual void error(const QString& text) = 0;
+};
+
+struct Platform {
+    AudioOutput& audio;
+    Environment& environment;
+    ProgramLauncher& launcher;
+    MessageBoxes& boxes;
+};
+
+}  // namespace orvik
