@@ -30,6 +30,14 @@ void TComboBox::SetText(const QString& text) {
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
     const bool ours = watched == this || (lineEdit() && watched == lineEdit()) || watched == view();
+    if (ours && event->type() == QEvent::ShortcutOverride) {
+        // Qt asks first whether a key is the focus widget's own. Since Qt 6.5
+        // the open list answers that for F4, Alt+Down, Return and Enter by
+        // closing itself and choosing its current entry; claimed here, every
+        // key comes on as a key press like any other.
+        event->accept();
+        return true;
+    }
     if (ours && event->type() == QEvent::KeyPress) {
         // A key in the open list closes it, as losing the focus would.
         if (watched == view()) hidePopup();

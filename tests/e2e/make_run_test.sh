@@ -52,7 +52,7 @@ for p in build-essential cmake qt6-base-dev libpulse-dev; do
 done
 # ... and nothing that only tests, benchmarks or fuzzing need, nor a server.
 for p in libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps \
-    imagemagick desktop-file-utils appstream clang libclang-rt-14-dev clang-format sox dbus-daemon \
+    imagemagick desktop-file-utils appstream clang libclang-rt-dev clang-format sox dbus-daemon \
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 pulseaudio pulseaudio-utils pipewire pipewire-bin \
     pipewire-pulse wireplumber; do
     ! grep -qxF "$p" <<<"$asked" || fail "make run asked for $p, which it does not need"

@@ -413,14 +413,28 @@ void WidgetsTest::comboPickingAnEntryIsUserChange() {
 
 void WidgetsTest::comboSwallowsKeys_data() {
     QTest::addColumn<int>("key");
-    QTest::newRow("letter") << static_cast<int>(Qt::Key_X);
-    QTest::newRow("cursor down") << static_cast<int>(Qt::Key_Down);
-    QTest::newRow("backspace") << static_cast<int>(Qt::Key_Backspace);
-    QTest::newRow("F4 would open the list") << static_cast<int>(Qt::Key_F4);
+    QTest::addColumn<int>("modifiers");
+    // A modifier is a key press of its own, which the box reports too.
+    QTest::addColumn<int>("presses");
+    const int none = Qt::NoModifier;
+    QTest::newRow("letter") << static_cast<int>(Qt::Key_X) << none << 1;
+    QTest::newRow("first letter of an entry") << static_cast<int>(Qt::Key_V) << none << 1;
+    QTest::newRow("cursor down") << static_cast<int>(Qt::Key_Down) << none << 1;
+    QTest::newRow("cursor up") << static_cast<int>(Qt::Key_Up) << none << 1;
+    QTest::newRow("backspace") << static_cast<int>(Qt::Key_Backspace) << none << 1;
+    // The keys the open list of a plain combo box answers itself: choosing
+    // its entry (Return, Enter; F4 and Alt+Down on newer Qt) or closing.
+    QTest::newRow("F4 would open the list") << static_cast<int>(Qt::Key_F4) << none << 1;
+    QTest::newRow("Alt+Down") << static_cast<int>(Qt::Key_Down) << static_cast<int>(Qt::AltModifier) << 2;
+    QTest::newRow("Return") << static_cast<int>(Qt::Key_Return) << none << 1;
+    QTest::newRow("Enter") << static_cast<int>(Qt::Key_Enter) << static_cast<int>(Qt::KeypadModifier) << 1;
+    QTest::newRow("Escape") << static_cast<int>(Qt::Key_Escape) << none << 1;
 }
 
 void WidgetsTest::comboSwallowsKeys() {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* combo = new TComboBox;
@@ -434,27 +448,33 @@ void WidgetsTest::comboSwallowsKeys() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     combo->setFocus();
     QSignalSpy user(combo, &TComboBox::userChanged);
+    QSignalSpy index(combo, &QComboBox::currentIndexChanged);
     int keyDowns = 0;
     QObject::connect(combo, &TComboBox::keyDown, [&] {
         ++keyDowns;
         elsewhere->setFocus();
     });
-    QTest::keyClick(combo->lineEdit(), static_cast<Qt::Key>(key));
-    QCOMPARE(keyDowns, 1);
+    const auto mods = static_cast<Qt::KeyboardModifiers>(modifiers);
+    QTest::keyClick(combo->lineEdit(), static_cast<Qt::Key>(key), mods);
+    QCOMPARE(keyDowns, presses);
     QCOMPARE(combo->Text(), Modes[1]);
     QCOMPARE(combo->currentIndex(), 1);
     QVERIFY(elsewhere->hasFocus());
     QVERIFY(!combo->view()->isVisible());
     QCOMPARE(user.count(), 0);
 
-    // A key while the list is open closes it and changes nothing.
+    // A key while the list is open closes it and changes nothing, also with
+    // another entry highlighted in the list (as the mouse leaves it).
     combo->showPopup();
     QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
-    QTest::keyClick(combo->view(), static_cast<Qt::Key>(key));
-    QCOMPARE(keyDowns, 2);
+    combo->view()->setCurrentIndex(combo->model()->index(3, 0));
+    QTest::keyClick(combo->view(), static_cast<Qt::Key>(key), mods);
+    QCOMPARE(keyDowns, 2 * presses);
     QVERIFY(!combo->view()->isVisible());
     QCOMPARE(combo->Text(), Modes[1]);
+    QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(user.count(), 0);
+    QCOMPARE(index.count(), 0);
 }
 
 // --------------------------------------------------------------------- memo
