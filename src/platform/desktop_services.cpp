@@ -1,7 +1,9 @@
 #include "platform/desktop_services.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -12,6 +14,21 @@
 namespace orvik {
 
 QString DesktopEnvironment::programPath() const { return QCoreApplication::applicationFilePath(); }
+
+bool DesktopEnvironment::programFolderWritable() const {
+    // The kernel's own answer for this user: it also says no on a read-only
+    // mount, where the permission bits alone would say yes.
+    const QByteArray folder = QFile::encodeName(QFileInfo(programPath()).path());
+    return ::access(folder.constData(), W_OK) == 0;
+}
+
+QString DesktopEnvironment::configFolder() const {
+    // The XDG rule: a relative XDG_CONFIG_HOME is to be ignored, not taken
+    // relative to wherever the program was started.
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(xdg)) return xdg;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
 
 std::optional<QString> DesktopEnvironment::desktopFolder() const {
     // QStandardPaths follows the XDG user directories. When the user has no

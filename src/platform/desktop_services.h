@@ -10,6 +10,8 @@ namespace orvik {
 class DesktopEnvironment final : public Environment {
 public:
     QString programPath() const override;
+    bool programFolderWritable() const override;
+    QString configFolder() const override;
     std::optional<QString> desktopFolder() const override;
 };
 

@@ -41,12 +41,19 @@ public:
     virtual void cancel() = 0;
 };
 
-// Where the program lives and where the user's desktop is.
+// Where the program lives, whether the user may write there, and where the
+// user's desktop and configuration are.
 class Environment {
 public:
     virtual ~Environment() = default;
     // Full path of the running executable.
     virtual QString programPath() const = 0;
+    // Whether the user may create files in the executable's folder: not in a
+    // system-wide install, nor on a read-only mount.
+    virtual bool programFolderWritable() const = 0;
+    // The user's configuration folder: $XDG_CONFIG_HOME when that is an
+    // absolute path, else ~/.config. It need not exist yet.
+    virtual QString configFolder() const = 0;
     // The user's desktop folder, or nothing when there is none.
     virtual std::optional<QString> desktopFolder() const = 0;
 };

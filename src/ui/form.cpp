@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
@@ -23,6 +25,7 @@
 #include "core/pitch_table.h"
 #include "core/program_path.h"
 #include "core/settings_format.h"
+#include "core/settings_location.h"
 #include "core/subdivision_mode.h"
 #include "core/tone_length.h"
 #include "platform/file_reader.h"
@@ -461,13 +464,18 @@ void TForm1::ComboBox1KeyDown() { StringGrid1->setFocus(); }
 
 // ---- Settings and first start ------------------------------------------------
 
-QString TForm1::SettingsFileName() const {
-    return QStringFromUtf8(orvik::SettingsFileName(Utf8FromQString(platform_.environment.programPath())));
+SettingsLocation TForm1::SettingsFiles() const {
+    const Environment& environment = platform_.environment;
+    return LocateSettings(Utf8FromQString(environment.programPath()), environment.programFolderWritable(),
+                          Utf8FromQString(environment.configFolder()));
 }
 
 void TForm1::LoadSettings() {
-    const QString path = SettingsFileName();
-    const std::optional<std::string> bytes = ReadSmallFile(path, MaxSettingsFileBytes);
+    std::optional<std::string> bytes;
+    for (const std::string& path : SettingsFiles().read) {
+        bytes = ReadSmallFile(QStringFromUtf8(path), MaxSettingsFileBytes);
+        if (bytes) break;
+    }
     if (!bytes) {
         // No readable settings: this is a first start.
         CreateDesktopShortcut();
@@ -488,10 +496,13 @@ void TForm1::SaveSettings() {
                                          Utf8FromQString(ComboBox1->Text()), IntToStr(TrackBar1->Position()),
                                          IntToStr(SEKammerton->Value())};
     const std::string bytes = WriteSettingsBytes(lines);
-    const QString path = SettingsFileName();
-    // Written beside the old file and renamed over it only when complete, so
-    // a crash or a full disk never leaves the settings truncated.
-    if (!WriteWholeFile(path, bytes)) throw Error::fileCreate(Utf8FromQString(path));
+    const QString path = QStringFromUtf8(SettingsFiles().write);
+    // The user's configuration folder may not hold Orvik's folder yet; the
+    // program's own folder is there already. Written beside the old file and
+    // renamed over it only when complete, so a crash or a full disk never
+    // leaves the settings truncated.
+    if (!QDir().mkpath(QFileInfo(path).path()) || !WriteWholeFile(path, bytes))
+        throw Error::fileCreate(Utf8FromQString(path));
 }
 
 void TForm1::CreateDesktopShortcut() {

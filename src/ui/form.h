@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/levels.h"
+#include "core/settings_location.h"
 #include "core/synth.h"
 #include "platform/playback_wait.h"
 #include "platform/services.h"
@@ -85,7 +86,7 @@ public:
     void PlayFrequency(uint32_t duration, double frequency);
 
     // Settings and first start.
-    QString SettingsFileName() const;
+    SettingsLocation SettingsFiles() const;
     void LoadSettings();
     void SaveSettings();
     void CreateDesktopShortcut();

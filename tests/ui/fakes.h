@@ -46,8 +46,12 @@ public:
 class FakeEnvironment final : public Environment {
 public:
     QString program;
+    bool programFolderIsWritable = true;  // the user's own install
+    QString config;
     std::optional<QString> desktop;
     QString programPath() const override { return program; }
+    bool programFolderWritable() const override { return programFolderIsWritable; }
+    QString configFolder() const override { return config; }
     std::optional<QString> desktopFolder() const override { return desktop; }
 };
 

@@ -1,8 +1,9 @@
-// The real program launcher, and the companion handler starting a real
-// program from a temporary program folder.
+// The real program launcher and the real environment's answers, and the
+// companion handler starting a real program from a temporary program folder.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <optional>
 
 #include "fakes.h"
 #include "platform/desktop_services.h"
@@ -32,6 +33,28 @@ bool waitForFile(const QString& path) {
     return true;
 }
 
+// Sets an environment variable, or unsets it (nothing), until the end of
+// the scope.
+class ScopedVariable {
+public:
+    explicit ScopedVariable(const char* name) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+    }
+    ~ScopedVariable() { set(old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    void set(const std::optional<QByteArray>& value) const {
+        if (value)
+            qputenv(name_, *value);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
 }  // namespace
 
 class LauncherTest : public QObject {
@@ -56,6 +79,27 @@ private slots:
         QVERIFY(!launcher.start("sh", folder));  // never looked up in the search path
         QTest::qWait(200);
         QVERIFY(!QFile::exists(dir.filePath("plain-ran")));
+    }
+
+    void theRealEnvironmentAnswersForTheUsersSettings() {
+        const ScopedVariable home("HOME");
+        const ScopedVariable xdg("XDG_CONFIG_HOME");
+        home.set("/home/tester");
+        struct Case {
+            std::optional<QByteArray> xdg;
+            QString expected;
+        };
+        for (const Case& c : {
+                 Case{"/srv/conf", "/srv/conf"},
+                 Case{"conf", "/home/tester/.config"},  // relative: to be ignored
+                 Case{"", "/home/tester/.config"},
+                 Case{std::nullopt, "/home/tester/.config"},
+             }) {
+            xdg.set(c.xdg);
+            QCOMPARE(DesktopEnvironment().configFolder(), c.expected);
+        }
+        // The test's own build folder is the user's to write.
+        QVERIFY(DesktopEnvironment().programFolderWritable());
     }
 
     void theCompanionHandlerStartsKalvano() {

@@ -1,11 +1,17 @@
 // The settings file and the first-start launcher, through the window.
 #include <sys/resource.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <memory>
 
+#include "core/settings_format.h"
 #include "fakes.h"
 #include "ui/edit.h"
 
@@ -17,6 +23,40 @@ const QByteArray StartupFile("1000\r\n\r\nHalbt\xF6ne\r\n50\r\n440\r\n");
 const QString ShortcutMessage = QString::fromUtf8(
     "Es wurde eine Verknüpfung auf dem Desktop erstellt.\rDiese können Sie mit Klick auf die rechte Maustaste "
     "löschen.");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A system-wide install: the program's folder is not the user's to write,
+// and the user's configuration folder does not exist until a save makes it.
+struct SharedInstall {
+    QTemporaryDir dir;
+    FakeAudio audio;
+    FakeEnvironment environment;
+    FakeLauncher launcher;
+    FakeBoxes boxes;
+
+    SharedInstall() {
+        QDir(dir.path()).mkpath("usr/lib/orvik");
+        QDir(dir.path()).mkpath("home/Desktop");
+        environment.program = dir.filePath("usr/lib/orvik/orvik");
+        environment.programFolderIsWritable = false;
+        environment.config = dir.filePath("home/.config");
+        environment.desktop = dir.filePath("home/Desktop");
+    }
+    QString beside() const { return dir.filePath("usr/lib/orvik/orini"); }
+    QString own() const { return dir.filePath("home/.config/orvik/orini"); }
+    std::unique_ptr<TForm1> start() { return std::make_unique<TForm1>(Platform{audio, environment, launcher, boxes}); }
+};
 }  // namespace
 
 class SettingsWindowTest : public QObject {
@@ -176,6 +216,67 @@ private slots:
         rig.form->SpinEdit1->SetValue(3000);
         rig.form->close();
         QCOMPARE(rig.readSettings(), old);
+    }
+
+    void aSharedInstallKeepsTheSettingsInTheUsersFolder_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QByteArray>("beside");  // null: no file
+        QTest::addColumn<QByteArray>("own");
+        QTest::addColumn<QByteArray>("loaded");  // what "Schliessen" then writes back
+        QTest::addColumn<bool>("firstStart");
+        const QByteArray none;
+        const QByteArray users("2000\r\n330\r\nViertelst\xF6ne\r\n70\r\n442\r\n");
+        const QByteArray shipped("1500\r\n300\r\nDezimal Halb\r\n20\r\n500\r\n");
+        const QByteArray oversized(MaxSettingsFileBytes + 1, '1');
+        // clang-format off
+        QTest::newRow("nothing anywhere") << false << none << none << StartupFile << true;
+        QTest::newRow("the user's own") << false << none << users << users << false;
+        QTest::newRow("the administrator's defaults") << false << shipped << none << shipped << false;
+        QTest::newRow("the user's own wins") << false << shipped << users << users << false;
+        QTest::newRow("the user's own is unreadable") << false << shipped << oversized << shipped << false;
+        QTest::newRow("writable: beside only") << true << shipped << users << shipped << false;
+        // clang-format on
+    }
+    void aSharedInstallKeepsTheSettingsInTheUsersFolder() {
+        QFETCH(bool, writable);
+        QFETCH(QByteArray, beside);
+        QFETCH(QByteArray, own);
+        QFETCH(QByteArray, loaded);
+        QFETCH(bool, firstStart);
+        SharedInstall install;
+        install.environment.programFolderIsWritable = writable;
+        if (!beside.isNull()) writeFile(install.beside(), beside);
+        if (!own.isNull()) writeFile(install.own(), own);
+
+        const std::unique_ptr<TForm1> form = install.start();
+        QCOMPARE(install.boxes.messages, firstStart ? QStringList{ShortcutMessage} : QStringList());
+        QCOMPARE(QFile::exists(install.dir.filePath("home/Desktop/ORVIK.desktop")), firstStart);
+
+        form->show();
+        QTest::mouseClick(form->Bschliessen, Qt::LeftButton);
+        QCOMPARE(install.boxes.errors, QStringList());
+        QVERIFY(!form->isVisible());
+        // Saved in one place (its folder made, parents and all), and the
+        // other file left exactly as it was, or not there.
+        const QString saved = writable ? install.beside() : install.own();
+        const QString other = writable ? install.own() : install.beside();
+        const QByteArray otherBefore = writable ? own : beside;
+        QCOMPARE(readFile(saved), loaded);
+        if (otherBefore.isNull())
+            QVERIFY(!QFile::exists(other));
+        else
+            QCOMPARE(readFile(other), otherBefore);
+    }
+
+    void aSharedInstallNamesTheUsersFileItCannotWrite() {
+        SharedInstall install;
+        writeFile(install.dir.filePath("home/.config/orvik"), "a file where the folder should be");
+        const std::unique_ptr<TForm1> form = install.start();
+        form->show();
+        QTest::mouseClick(form->Bschliessen, Qt::LeftButton);
+        QCOMPARE(install.boxes.errors, QStringList{"Datei " + install.own() + " kann nicht erstellt werden."});
+        QVERIFY(form->isVisible());
+        QVERIFY(!QFile::exists(install.beside()));
     }
 
     void aFirstStartPutsALauncherOnTheDesktop() {
