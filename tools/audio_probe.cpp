@@ -157,7 +157,7 @@ Options Parse(int argc, char** argv) {
 }
 
 long long FileSize(const std::string& path) {
-    struct stat st {};
+    struct stat st = {};
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 

@@ -31,7 +31,7 @@ std::optional<std::string> ReadSmallFile(const QString& path, std::size_t limit)
     // for a writer; the type check below then turns it away.
     const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) return std::nullopt;
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > limit) return std::nullopt;
 

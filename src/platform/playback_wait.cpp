@@ -52,8 +52,8 @@ void EventLoopWait::until(const std::function<bool()>& done, Clock::time_point d
 }
 
 void EventLoopWait::wake() {
-    QMetaObject::invokeMethod(
-        &receiver_, [this] { endFinished(); }, Qt::QueuedConnection);
+    const auto finish = [this] { endFinished(); };
+    QMetaObject::invokeMethod(&receiver_, finish, Qt::QueuedConnection);
 }
 
 void EventLoopWait::endFinished() {
