@@ -10,6 +10,23 @@ from gi.repository import GLib
 
 faults = []
 
+# Roles by their number: AT-SPI 2.50 renamed some ("push button" reads
+# "button" there), and a screen reader goes by the number too.
+ROLES = {
+    "push button": pyatspi.ROLE_PUSH_BUTTON,
+    "spin button": pyatspi.ROLE_SPIN_BUTTON,
+    "text": pyatspi.ROLE_TEXT,
+    "check box": pyatspi.ROLE_CHECK_BOX,
+    "combo box": pyatspi.ROLE_COMBO_BOX,
+    "slider": pyatspi.ROLE_SLIDER,
+    "table": pyatspi.ROLE_TABLE,
+    "table cell": pyatspi.ROLE_TABLE_CELL,
+}
+
+
+def is_a(obj, role):
+    return obj is not None and obj.getRole() == ROLES[role]
+
 
 def check(ok, what):
     if not ok:
@@ -30,7 +47,7 @@ def find_app():
 
 def walk(obj):
     yield obj
-    if obj.getRoleName() == "table":
+    if is_a(obj, "table"):
         return  # its cells are read through the table interface
     for i in range(obj.childCount):
         yield from walk(obj.getChildAtIndex(i))
@@ -49,7 +66,7 @@ objects = list(walk(app))
 
 
 def one(role, name):
-    found = [o for o in objects if o.getRoleName() == role and o.name == name]
+    found = [o for o in objects if is_a(o, role) and o.name == name]
     check(len(found) == 1, f"{len(found)} objects are a {role} named {name!r}, not one")
     return found[0] if found else None
 
@@ -74,7 +91,7 @@ CONTROLS = [
 controls = {name: one(role, name) for role, name in CONTROLS}
 for role in ("spin button", "text", "slider", "table", "push button", "check box", "combo box"):
     for o in objects:
-        check(o.getRoleName() != role or o.name != "" or o.parent.getRoleName() == "combo box",
+        check(not is_a(o, role) or o.name != "" or is_a(o.parent, "combo box"),
               f"a {role} has no name")
 
 hint = "Einstellung für die Dauer des Tones in Millisekunden"
@@ -95,7 +112,7 @@ focused = []
 
 
 def on_focus(event):
-    if event.detail1 == 1 and event.source.getRoleName() == "table cell":
+    if event.detail1 == 1 and is_a(event.source, "table cell"):
         focused.append(event.source)
 
 
@@ -133,7 +150,32 @@ def wait_for_focus(count, deadline):
     return True
 
 
-GLib.timeout_add(100, next_step)
+# The program learns of a new listener through the bus a moment after it
+# registers, and sends no event before (with AT-SPI 2.56 and Qt 6.8 the
+# first click's focus came too early). So clicks into another row of the
+# column, then back, until a focus event arrives for the other row: from
+# then on every event reaches this script, and the steps begin from a cell
+# that is not their first.
+OTHER_ROW = ["mousemove", "--window", window, "276", "121", "click", "1"]
+warm_up = {"clicks": 0, "deadline": time.monotonic() + 20}
+
+
+def warm_up_step():
+    if focused and warm_up["clicks"] % 2 == 1:
+        focused.clear()
+        next_step()
+        return False
+    if time.monotonic() > warm_up["deadline"]:
+        check(False, "no focus event reached the accessibility bus within 20 s")
+        pyatspi.Registry.stop()
+        return False
+    focused.clear()
+    subprocess.run(["xdotool"] + (OTHER_ROW if warm_up["clicks"] % 2 == 0 else STEPS[0][0]), check=True)
+    warm_up["clicks"] += 1
+    return True
+
+
+GLib.timeout_add(500, warm_up_step)
 pyatspi.Registry.start()
 
 for (keys, (row, col)), cell in zip(STEPS, focused):

@@ -169,11 +169,14 @@ toplevel_parents() {
     python3 - "$1" <<'EOF'
 import re, sys
 # Each toplevel from its creation on: its last title and parent. Ids are
-# reused once an object is gone, so a new get_toplevel starts afresh.
+# reused once an object is gone, so a new get_toplevel starts afresh. The
+# log names objects "xdg_toplevel@12", or since libwayland 1.22
+# "xdg_toplevel#12"; both are read as the first.
 alive, lives = {}, []
 for line in open(sys.argv[1], errors="replace"):
     if "-> " not in line:
         continue
+    line = re.sub(r"\b(xdg_toplevel)#(\d+)", r"\1@\2", line)
     m = re.search(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
     if m:
         alive[m.group(1)] = {"id": m.group(1), "title": None, "parent": "none"}
@@ -202,7 +205,7 @@ if find_window Orvik; then
         if [ -z "$verdicts" ]; then
             fail "\"Frequenz zu hoch\": its window is on screen, but the program's Wayland log shows no toplevel titled \"orvik\""
         elif grep -q '^bad' <<<"$verdicts"; then
-            sent=$(grep -o 'xdg_toplevel@[0-9]*\.set_parent([^)]*)' "$work/prog/out.log" | sort -u | xargs) || true
+            sent=$(grep -o 'xdg_toplevel[@#][0-9]*\.set_parent([^)]*)' "$work/prog/out.log" | sort -u | xargs) || true
             fail "\"Frequenz zu hoch\" has no parent on Wayland: $(sed -n 's/^bad //p' <<<"$verdicts" | head -n1)" \
                 "(set_parent requests sent: ${sent:-none})"
         else

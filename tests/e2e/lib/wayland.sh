@@ -297,9 +297,20 @@ wayland_begin() {
     trap 'exit 130' INT
     wayland_start
     _wayland_pointer_start
-    # A keyboard that stays: wtype keeps its device while it sleeps.
+    # A keyboard that stays: wtype keeps its device while it sleeps. The
+    # program must not start before sway has it: the headless seat has no
+    # keymap until then, and Qt 6.8 binds the seat's keyboard once, at
+    # start ("unknown keymap format: 0"), and never reads a key after.
     wtype -s 2000000 </dev/null >>"$WAYLAND_DIR/keyboard.log" 2>&1 &
     _WAYLAND_KEYBOARD_PID=$!
+    local _
+    for _ in $(seq 1 100); do
+        swaymsg -r -t get_inputs 2>/dev/null | grep -q '"type": *"keyboard"' && return 0
+        sleep 0.1
+    done
+    echo "FAIL: sway lists no keyboard 10 s after wtype started; wtype's log:"
+    cat "$WAYLAND_DIR/keyboard.log"
+    exit 1
 }
 
 _wayland_end() {
