@@ -21,7 +21,7 @@ SHELL := /bin/bash
 # CMake's build runs make again in every folder; its "Entering directory"
 # lines say nothing a user needs. CMake's own progress lines stay.
 MAKEFLAGS += --no-print-directory
-.PHONY: all run build check test stress-sound sanitize-test fuzz bench install-user uninstall-user clean
+.PHONY: all run build check test test-release stress-sound sanitize-test fuzz bench install-user uninstall-user clean
 
 all: build
 
@@ -66,9 +66,22 @@ test:
 	$(call configure,$(TEST_BUILD),$(TEST_OPTIONS))
 	@$(CMAKE) --build $(TEST_BUILD) -j$(JOBS)
 	@ORVIK_TEST_SUMMARY=$(TEST_BUILD)/test-summary.txt scripts/run-tests $(TEST_BUILD) -j$(JOBS)
+ifeq ($(SANITIZE_AND_FUZZ),no)
+	@echo "make test: passed on $$(. /etc/os-release && echo "$$PRETTY_NAME"). Tests: $$(cat $(TEST_BUILD)/test-summary.txt). The sanitizer build and fuzzing were left out (SANITIZE_AND_FUZZ=no)."
+else
 	@$(MAKE) sanitize-test
 	@scripts/fuzz $(FUZZ_SECONDS)
-	@echo "make test: passed. Tests: $$(cat $(TEST_BUILD)/test-summary.txt). Then the same pure and window tests under the sanitizers, and $(FUZZ_SECONDS) s of fuzzing per target."
+	@echo "make test: passed on $$(. /etc/os-release && echo "$$PRETTY_NAME"). Tests: $$(cat $(TEST_BUILD)/test-summary.txt). Then the same pure and window tests under the sanitizers, and $(FUZZ_SECONDS) s of fuzzing per target."
+endif
+
+# make test again inside a root of another Debian release that
+# scripts/test-release makes from Debian's archive (build-release/RELEASE/),
+# with a copy of this tree and build folders of its own. Needs root. The
+# sanitizer build and the fuzzing look at the program's own code, which is
+# the same on every release: they run once, in the machine's own make test.
+RELEASE ?= trixie
+test-release:
+	scripts/test-release $(RELEASE) make test SANITIZE_AND_FUZZ=no
 
 # Every end-to-end sound test, many rounds in a row beside a busy machine's
 # load (ROUNDS=20 by default, KIND=pulseaudio, pipewire or all).
@@ -114,3 +127,6 @@ uninstall-user:
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD) $(BENCH_BUILD) $(USER_BUILD) build-fuzz
+	@# A release root may still have the host's /dev mounted in it after a
+	@# run that was killed outright: never cross into another file system.
+	rm -rf --one-file-system build-release
