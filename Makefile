@@ -21,7 +21,7 @@ SHELL := /bin/bash
 # CMake's build runs make again in every folder; its "Entering directory"
 # lines say nothing a user needs. CMake's own progress lines stay.
 MAKEFLAGS += --no-print-directory
-.PHONY: all run build check test test-release stress-sound sanitize-test fuzz bench install-user uninstall-user clean
+.PHONY: all run build check test test-release deb stress-sound sanitize-test fuzz bench install-user uninstall-user clean
 
 all: build
 
@@ -82,6 +82,13 @@ endif
 RELEASE ?= trixie
 test-release:
 	scripts/test-release $(RELEASE) make test SANITIZE_AND_FUZZ=no
+
+# The Debian package: debhelper drives the install rules in a clean copy of
+# the tree, lintian must find no error or warning, and
+# orvik_VERSION-1_ARCH.deb (with its debug symbols) lands here.
+deb:
+	@scripts/install-deps deb
+	@scripts/build-deb
 
 # Every end-to-end sound test, many rounds in a row beside a busy machine's
 # load (ROUNDS=20 by default, KIND=pulseaudio, pipewire or all).

@@ -82,7 +82,7 @@ env -u CI "$repo/scripts/install-deps" run >"$work/out.log" 2>&1 || { echo "FAIL
 # where apt knows Debian's archive: this machine's own package lists).
 if command -v apt-cache >/dev/null && ls /var/lib/apt/lists/ 2>/dev/null | grep -qi debian; then
     names=()
-    for purpose in run check test bench fuzz; do
+    for purpose in run check test bench fuzz deb; do
         : >"$work/installed" && rm -f "$work"/*.log
         CI=true "$repo/scripts/install-deps" "$purpose" >/dev/null 2>&1 || true
         mapfile -t -O ${#names[@]} names < <(standins_asked)

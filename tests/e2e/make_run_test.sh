@@ -54,7 +54,7 @@ done
 for p in libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth xdotool x11-utils x11-apps \
     imagemagick desktop-file-utils appstream clang libclang-rt-dev clang-format sox dbus-daemon \
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 pulseaudio pulseaudio-utils pipewire pipewire-bin \
-    pipewire-pulse wireplumber; do
+    pipewire-pulse wireplumber debootstrap debhelper lintian; do
     ! grep -qxF "$p" <<<"$asked" || fail "make run asked for $p, which it does not need"
 done
 [ ! -s "$work/pactl.log" ] || fail "make run asked the sound server"
