@@ -48,6 +48,7 @@ die() { echo "FAIL: $*"; exit 1; }
 deb=$(find "$work/deb" -name 'orvik_*.deb' | head -n1)
 [ -n "$deb" ] || die "scripts/build-deb made no orvik_*.deb"
 echo "ok: ${deb##*/} built, $(stat -c %s "$deb") bytes; lintian: $(grep -c '^[EWIPX]:' "$work/build-deb.log" || true) remarks, no error or warning"
+grep '^[EWIPX]:' "$work/build-deb.log" | sed 's/^/  lintian /' || true
 
 # ---- A fresh root, and the package installed into it ------------------------------
 root="$work/root"
