@@ -235,17 +235,32 @@ server_processes() {
 
 # How many periods the graph has skipped since the server started. pipewire
 # logs each in one of two ways (see _pipewire_spawn for the log levels): a
-# cycle that had not finished when the next one was due ("graph not
-# finished", followed by "client too slow" for each node still running, or
-# by nothing when the node it waited for was one just joining the graph),
-# and cycles a node slept through when the machine stalled between two of
-# its wakeups ("(capture-33) client missed 2 wakeups"), which cost that node
-# one period each. The capture sink's node lives in pipewire, the stream's
-# in pipewire-pulse, and each process logs its own. Either way the capture
-# may have lost a period.
+# cycle that had not finished when the next one was due, and cycles a node
+# slept through when the machine stalled between two of its wakeups
+# ("(capture-33) client missed 2 wakeups"), which cost that node one period
+# each. The unfinished cycle reads differently by release:
+#   0.3: "graph not finished", then "client too slow" for each node still
+#        running (or nothing, when the node it waited for was one just
+#        joining the graph);
+#   1.x: "graph xrun", then an "xrun state:" line for each node still
+#        running, and once more, ending in "(N suppressed)", for each node
+#        found late when the next cycle starts. A late node the graph did
+#        not wait for has that last line only, and counts on its own.
+# 1.x logs these at info level at most once in two seconds and at debug
+# level otherwise, both of which the node topic's level keeps. The capture
+# sink's node lives in pipewire, the stream's in pipewire-pulse, and each
+# process logs its own. Either way the capture may have lost a period.
 server_skipped_periods() {
     cat "$SERVER_DIR/pipewire.log" "$SERVER_DIR/pipewire-pulse.log" 2>/dev/null |
-        awk '/graph not finished/ { n++ }
+        awk 'function late_node(   node) {
+                 match($0, /\([^()]*\) xrun state:/)
+                 node = substr($0, RSTART, RLENGTH)
+                 match($0, / s:[0-9]+/)
+                 return node substr($0, RSTART, RLENGTH)
+             }
+             /graph not finished|graph xrun/ { n++; split("", listed); next }
+             / xrun state:.*suppressed\)$/ { if (!(late_node() in listed)) n++; next }
+             / xrun state:/ { listed[late_node()] = 1; next }
              match($0, /missed [0-9]+ wakeups/) { n += substr($0, RSTART + 7, RLENGTH - 15) }
              END { print n + 0 }'
 }
