@@ -42,11 +42,13 @@ _WAYLAND_KEYBOARD_PID=""
 _WAYLAND_WATCHDOG_PID=""
 _WAYLAND_POINTER_TOOL=""
 
-# Qt's Wayland platform plugin, which qt6-wayland installs.
+# Qt's Wayland platform plugin, which qt6-wayland installs: one of several
+# on Qt 6.4 and 6.8 (libqwayland-generic.so), a single libqwayland.so on the
+# Qt 6.11 of Debian testing.
 _wayland_qt_plugin() {
     local dir
     for dir in /usr/lib/*/qt6/plugins/platforms /usr/lib/qt6/plugins/platforms; do
-        [ -e "$dir/libqwayland-generic.so" ] && return 0
+        [ -e "$dir/libqwayland-generic.so" ] || [ -e "$dir/libqwayland.so" ] && return 0
     done
     return 1
 }
