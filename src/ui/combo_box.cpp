@@ -31,10 +31,10 @@ void TComboBox::SetText(const QString& text) {
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
     const bool ours = watched == this || (lineEdit() && watched == lineEdit()) || watched == view();
     if (ours && event->type() == QEvent::ShortcutOverride) {
-        // Qt asks first whether a key is the focus widget's own. Since Qt 6.5
-        // the open list answers that for F4, Alt+Down, Return and Enter by
-        // closing itself and choosing its current entry; claimed here, every
-        // key comes on as a key press like any other.
+        // Qt asks first whether a key is the focus widget's own. The open
+        // list answers that itself for Return and Enter (and on Qt 6.8 for
+        // F4 and Alt+Down) by closing and choosing its highlighted entry;
+        // claimed here, every key comes on as a key press like any other.
         event->accept();
         return true;
     }
