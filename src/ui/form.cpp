@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "core/advert.h"
@@ -30,6 +31,7 @@
 #include "core/tone_length.h"
 #include "platform/file_reader.h"
 #include "platform/file_writer.h"
+#include "ui/caption_fit.h"
 #include "ui/check_box.h"
 #include "ui/colour.h"
 #include "ui/combo_box.h"
@@ -72,15 +74,27 @@ constexpr uint32_t White = 16777215;
 constexpr uint32_t Cyan = 16776960;
 constexpr int PanelHeight = 57;
 
-QFont windowFont(int points) {
+QFont windowFont(double points) {
     // The classic dialog font is missing on most Linux desktops: ask for it,
     // then for fonts of about its width (the captions are laid out for it),
     // and finally let the toolkit fall back to the desktop's sans-serif.
-    QFont font(QStringLiteral("MS Sans Serif"), points);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                       QStringLiteral("Helvetica")});
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+// Gives `setFont` the scales from 1 down in steps of 1/32 until every one of
+// `controls` shows its caption whole, but not below three quarters.
+template <typename SetFont>
+void ShrinkUntilCaptionsFit(const QList<QWidget*>& controls, SetFont setFont) {
+    constexpr int Steps = 32, Smallest = 24;
+    for (int step = Steps; step >= Smallest; --step) {
+        setFont(double(step) / Steps);
+        if (std::all_of(controls.cbegin(), controls.cend(), [](const QWidget* w) { return CaptionFits(*w); })) return;
+    }
 }
 
 }  // namespace
@@ -183,7 +197,6 @@ void TForm1::buildControls() {
     LLaut = new TLabel(Panel1);
     LLaut->setText(QStringLiteral("50%"));
     place(LLaut, "LLaut", 468, 30, 26, 16);
-    LLaut->setFont(windowFont(10));
 
     CBlinks = new TCheckBox(Panel1);
     CBlinks->setText(QStringLiteral("links"));
@@ -198,9 +211,6 @@ void TForm1::buildControls() {
     Label4 = new TLabel(Panel1, TLabel::Kind::ActsOnClick);
     Label4->setText(QStringLiteral("Info"));
     place(Label4, "Label4", 552, 22, 23, 13);
-    QFont bold = Label4->font();
-    bold.setBold(true);
-    Label4->setFont(bold);
     Label4->SetBackgroundColour(6447871);
 
     Vanok = new TLabel(Panel1, TLabel::Kind::ActsOnClick);
@@ -222,11 +232,38 @@ void TForm1::buildControls() {
     Memo1->hide();
     Memo1->setAccessibleName(QStringLiteral("Infotext"));
 
-    // Labels grow with their captions, so a wider fallback font never cuts them.
-    for (TLabel* label : {Label1, Label2, Label3, LLaut, Label4, Vanok})
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    fitPanelFont();
 
     resizeEvent(nullptr);
+}
+
+void TForm1::fitPanelFont() {
+    // The panel's controls keep the places laid out for the classic dialog
+    // font. A wider one (DejaVu Sans, all a minimal system has) ran captions
+    // under the controls beside them, and the longer modes scrolled in the
+    // mode box even in Liberation Sans. So the panel's captions shrink
+    // together until every one shows whole; the volume caption, larger and
+    // in a narrow gap of its own, shrinks on its own, measured at its widest.
+    QList<QWidget*> captions = Panel1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    captions.removeOne(LLaut);
+    ShrinkUntilCaptionsFit(captions, [this](double scale) {
+        Panel1->setFont(windowFont(8 * scale));
+        QFont bold = Panel1->font();
+        bold.setBold(true);
+        Label4->setFont(bold);
+    });
+    const QString volume = LLaut->text();
+    LLaut->setText(QStringLiteral("100%"));
+    ShrinkUntilCaptionsFit({LLaut}, [this](double scale) { LLaut->setFont(windowFont(10 * scale)); });
+
+    // Labels grow with their captions, check boxes as far as the next control.
+    for (TLabel* label : {Label1, Label2, Label3, LLaut, Label4, Vanok})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    for (TCheckBox* box : {CheckBox1, CBlinks, CBrechts}) {
+        const int room = RoomEnd(*box) - box->x();
+        box->resize(std::max(box->width(), std::min(box->sizeHint().width(), room)), box->height());
+    }
+    LLaut->setText(volume);
 }
 
 void TForm1::connectHandlers() {

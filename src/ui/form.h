@@ -106,6 +106,9 @@ protected:
 
 private:
     void buildControls();
+    // The largest fonts, up to their design sizes (8 points, the volume
+    // caption 10), at which every caption on the panel shows whole.
+    void fitPanelFont();
     void connectHandlers();
     // Runs a handler inside the guard that turns its error into the error box.
     template <typename F>
