@@ -27,8 +27,10 @@ int TextReach(const QFontMetrics& metrics, const QString& text) {
 bool EndsInRoom(const QWidget& w, int textEnd) { return textEnd < RoomEnd(w); }
 
 bool LabelFits(const QLabel& label) {
-    const int textEnd =
-        label.x() + label.contentsRect().left() + label.indent() + TextReach(label.fontMetrics(), label.text());
+    // The text starts inside the margin and the indent; Qt's default indent
+    // (-1) indents only a framed label, and the panel's have no frame.
+    const int start = label.x() + label.contentsRect().left() + label.margin() + std::max(label.indent(), 0);
+    const int textEnd = start + TextReach(label.fontMetrics(), label.text());
     return EndsInRoom(label, textEnd);
 }
 

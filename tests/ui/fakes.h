@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,20 @@ inline WaveImage ToneImage(uint32_t units, double frequency) {
     return MakeToneImage(units, f);
 }
 
+// Writes a test's file whole, making its folder first.
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+// A file's bytes, or none when it cannot be read.
+inline QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // A window on fakes, its program "installed" in a temporary folder with a
 // desktop folder beside it.
 struct Rig {
@@ -104,15 +119,8 @@ struct Rig {
         form = std::make_unique<TForm1>(Platform{audio, environment, launcher, boxes});
     }
     QString settingsPath() const { return dir.filePath("orini"); }
-    void writeSettings(const QByteArray& bytes) const {
-        QFile f(settingsPath());
-        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the test settings");
-        f.write(bytes);
-    }
-    QByteArray readSettings() const {
-        QFile f(settingsPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeSettings(const QByteArray& bytes) const { WriteFile(settingsPath(), bytes); }
+    QByteArray readSettings() const { return ReadFile(settingsPath()); }
     QString cell(int c, int r) const { return form->StringGrid1->Cell(c, r); }
     // Presses the mouse on a grid cell, as a user would.
     void clickCell(int c, int r, Qt::MouseButton button = Qt::LeftButton) const {

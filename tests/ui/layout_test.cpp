@@ -12,12 +12,6 @@
 #include <QTest>
 
 #include "fakes.h"
-#include "ui/check_box.h"
-#include "ui/combo_box.h"
-#include "ui/label.h"
-#include "ui/spin_edit.h"
-#include "ui/string_grid.h"
-#include "ui/track_bar.h"
 
 using namespace orvik;
 using namespace orvik::testing;
@@ -57,24 +51,17 @@ private slots:
     void captionsEndBeforeTheNextControl_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("next");  // empty: the window's right edge
-        QTest::newRow("Länge") << "Label1"
-                               << "SpinEdit1";
-        QTest::newRow("Frequenz") << "Label2"
-                                  << "EFrequenz";
-        QTest::newRow("Aushalten") << "CheckBox1"
-                                   << "BStop";
-        QTest::newRow("Lautstärke") << "Label3"
-                                    << "TrackBar1";
-        QTest::newRow("percent") << "LLaut"
-                                 << "CBlinks";
-        QTest::newRow("links") << "CBlinks"
-                               << "Label4";
-        QTest::newRow("rechts") << "CBrechts"
-                                << "Vanok";
-        QTest::newRow("Info") << "Label4"
-                              << "";
-        QTest::newRow("Kalvano") << "Vanok"
-                                 << "";
+        // clang-format off
+        QTest::newRow("Länge") << "Label1" << "SpinEdit1";
+        QTest::newRow("Frequenz") << "Label2" << "EFrequenz";
+        QTest::newRow("Aushalten") << "CheckBox1" << "BStop";
+        QTest::newRow("Lautstärke") << "Label3" << "TrackBar1";
+        QTest::newRow("percent") << "LLaut" << "CBlinks";
+        QTest::newRow("links") << "CBlinks" << "Label4";
+        QTest::newRow("rechts") << "CBrechts" << "Vanok";
+        QTest::newRow("Info") << "Label4" << "";
+        QTest::newRow("Kalvano") << "Vanok" << "";
+        // clang-format on
     }
     void captionsEndBeforeTheNextControl() {
         QFETCH(QString, caption);

@@ -2,7 +2,6 @@
 #include <sys/resource.h>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -23,18 +22,6 @@ const QByteArray StartupFile("1000\r\n\r\nHalbt\xF6ne\r\n50\r\n440\r\n");
 const QString ShortcutMessage = QString::fromUtf8(
     "Es wurde eine Verknüpfung auf dem Desktop erstellt.\rDiese können Sie mit Klick auf die rechte Maustaste "
     "löschen.");
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A system-wide install: the program's folder is not the user's to write,
 // and the user's configuration folder does not exist until a save makes it.
@@ -245,8 +232,8 @@ private slots:
         QFETCH(bool, firstStart);
         SharedInstall install;
         install.environment.programFolderIsWritable = writable;
-        if (!beside.isNull()) writeFile(install.beside(), beside);
-        if (!own.isNull()) writeFile(install.own(), own);
+        if (!beside.isNull()) WriteFile(install.beside(), beside);
+        if (!own.isNull()) WriteFile(install.own(), own);
 
         const std::unique_ptr<TForm1> form = install.start();
         QCOMPARE(install.boxes.messages, firstStart ? QStringList{ShortcutMessage} : QStringList());
@@ -261,16 +248,16 @@ private slots:
         const QString saved = writable ? install.beside() : install.own();
         const QString other = writable ? install.own() : install.beside();
         const QByteArray otherBefore = writable ? own : beside;
-        QCOMPARE(readFile(saved), loaded);
+        QCOMPARE(ReadFile(saved), loaded);
         if (otherBefore.isNull())
             QVERIFY(!QFile::exists(other));
         else
-            QCOMPARE(readFile(other), otherBefore);
+            QCOMPARE(ReadFile(other), otherBefore);
     }
 
     void aSharedInstallNamesTheUsersFileItCannotWrite() {
         SharedInstall install;
-        writeFile(install.dir.filePath("home/.config/orvik"), "a file where the folder should be");
+        WriteFile(install.dir.filePath("home/.config/orvik"), "a file where the folder should be");
         const std::unique_ptr<TForm1> form = install.start();
         form->show();
         QTest::mouseClick(form->Bschliessen, Qt::LeftButton);
