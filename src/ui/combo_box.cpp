@@ -2,9 +2,24 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+
+#include "ui/focus_keys.h"
 
 namespace orvik {
+
+namespace {
+
+bool IsLeftButton(const QEvent& event) {
+    const QEvent::Type type = event.type();
+    return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) &&
+           static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+}
+
+}  // namespace
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
@@ -39,13 +54,52 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (ours && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
         // A key in the open list closes it, as losing the focus would.
         if (watched == view()) hidePopup();
+        if (const FocusStep step = TabStep(*key); step != FocusStep::None) {
+            // Focus navigation, as anywhere in the window: no key for the
+            // handler, and the Shift of a Shift+Tab was none either.
+            shiftHeld_ = false;
+            focusNextPrevChild(step == FocusStep::Next);
+            return true;
+        }
+        if (key->key() == Qt::Key_Shift) {
+            // Reported at once, it would send the focus away before the Tab
+            // of a Shift+Tab arrives, and the box could never be left backwards.
+            shiftHeld_ = true;
+            return true;
+        }
+        reportHeldShift();
         emit keyDown();
+        return true;
+    }
+    if (ours && event->type() == QEvent::KeyRelease && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Shift &&
+        shiftHeld_) {
+        reportHeldShift();  // Shift alone: a key like any other
+        return true;
+    }
+    if (watched == this && event->type() == QEvent::FocusOut) shiftHeld_ = false;
+    if (watched == lineEdit() && IsLeftButton(*event)) {
+        // No key reaches the edit field, so a caret placed there had no use:
+        // a click on the field opens the list, as one on the arrow does. The
+        // list is then open to whoever can point at the field, but not at its
+        // narrow arrow: a screen reader's click on the box lands in the field.
+        // Opened on the release, which an open list would take as a click
+        // beside it and close again.
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonRelease && lineEdit()->rect().contains(mouse->position().toPoint()))
+            showPopup();
         return true;
     }
     if (ours && event->type() == QEvent::InputMethod) return true;  // no composed text either
     return QComboBox::eventFilter(watched, event);
+}
+
+void TComboBox::reportHeldShift() {
+    if (!shiftHeld_) return;
+    shiftHeld_ = false;
+    emit keyDown();
 }
 
 }  // namespace orvik

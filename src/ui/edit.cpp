@@ -2,9 +2,11 @@
 
 #include <QKeyEvent>
 
+#include "ui/accessibility.h"
+
 namespace orvik {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { InstallAccessibleInterfaces(); }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
     if (keyPress_) {

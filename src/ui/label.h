@@ -9,7 +9,10 @@ namespace orvik {
 
 // Label that takes clicks: clicked() when the left button, pressed on the
 // label, is released over it. As with the classic toolkit, the second press of
-// a double click does not make a second click.
+// a double click does not make a second click. A label that acts on a click
+// can also be reached with Tab (not by clicking), shows the style's focus
+// frame at its edge while it has the focus, and takes Space, Return and Enter
+// as a click.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -22,12 +25,16 @@ public:
     explicit TLabel(QWidget* parent = nullptr, Kind kind = Kind::Caption);
     void SetBackgroundColour(uint32_t colourNumber);
     bool ActsOnClick() const { return kind_ == Kind::ActsOnClick; }
+    // How far in from the edge the focus frame may draw.
+    static constexpr int FocusFrameWidth = 2;
 
 signals:
     void clicked();
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ClickTracker click_;

@@ -1,7 +1,10 @@
 #include "ui/memo.h"
 
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include "ui/focus_keys.h"
 
 namespace orvik {
 
@@ -37,6 +40,17 @@ QString TMemo::FirstLine() const {
     if (!lines || lines->lineCount() == 0) return text;
     const QTextLine first = lines->lineAt(0);
     return text.mid(first.textStart(), first.textLength());
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    // The memo is editable, so Tab stays inside it as a character of the
+    // text; Ctrl+Tab is the keyboard's way out.
+    if (const FocusStep step = ControlTabStep(*event); step != FocusStep::None) {
+        event->accept();
+        QAbstractScrollArea::focusNextPrevChild(step == FocusStep::Next);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 bool TMemo::viewportEvent(QEvent* event) {

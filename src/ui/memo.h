@@ -7,7 +7,8 @@
 namespace orvik {
 
 // Multi-line memo: editable, word wrap at the widget's width, a vertical scroll
-// bar always and no horizontal one, an arrow mouse cursor over the text.
+// bar always and no horizontal one, an arrow mouse cursor over the text. Tab
+// types a tab; Ctrl+Tab and Ctrl+Shift+Tab move the focus on and back.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ClickTracker click_;

@@ -15,7 +15,9 @@
 #include <optional>
 #include <utility>
 
+#include "ui/accessibility.h"
 #include "ui/colour.h"
+#include "ui/focus_keys.h"
 
 namespace orvik {
 
@@ -35,8 +37,21 @@ public:
         // empty one as empty rather than as nothing.
         if (role == Qt::AccessibleTextRole)
             return text.trimmed().isEmpty() ? QStringLiteral("leer") : text.simplified();
+        if (role == Qt::AccessibleDescriptionRole && index == hinted_) return hint_;
         return {};
     }
+    // The one cell whose description is `hint` (none for an invalid index).
+    void SetHint(const QModelIndex& cell, const QString& hint) {
+        hinted_ = cell;
+        hint_ = hint;
+    }
+    QModelIndex Hinted() const { return hinted_; }
+    // The grid shows no headers, yet Qt's accessible table still reports a
+    // row and a column header cell (from the hidden header views) for every
+    // cell, named by the header's text: Qt's default numbers the sections,
+    // and a screen reader said "2 Zeilenkopf 466" for a cell. Without a text
+    // the headers are not spoken.
+    QVariant headerData(int /*section*/, Qt::Orientation /*orientation*/, int /*role*/) const override { return {}; }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid()) return Qt::NoItemFlags;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -86,6 +101,8 @@ private:
     int cols_ = 0;
     int rows_ = 0;
     std::vector<QString> cells_;
+    QPersistentModelIndex hinted_;
+    QString hint_;
 };
 
 // Draws plain cells cheaply, and the current cell with or without the
@@ -258,6 +275,8 @@ void TStringGrid::ApplyStartupBehaviour() {
     const QModelIndex current = currentIndex();
     if (current.isValid()) selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
     setTabKeyNavigation(true);
+    // Read on arriving, since Tab no longer leaves the table.
+    setAccessibleDescription(QStringLiteral("Pfeiltasten und Tab wechseln die Zelle, Strg+Tab verlässt die Tabelle."));
     delegate_->drawFocusSelected = true;
     horizontalScrollBar()->setTracking(true);
     verticalScrollBar()->setTracking(true);
@@ -308,6 +327,13 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    // Tab moves from cell to cell once started up, so Ctrl+Tab is the way
+    // out, before start-up as well. It moves the focus, asks for no tone.
+    if (const FocusStep step = ControlTabStep(*event); step != FocusStep::None) {
+        event->accept();
+        QAbstractScrollArea::focusNextPrevChild(step == FocusStep::Next);
+        return;
+    }
     int key = event->key();
     const std::function<void(int&)> handler = keyDownHandler_;
     if (handler) handler(key);
@@ -325,6 +351,44 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
                          static_cast<quint16>(event->count()));
     QTableView::keyPressEvent(&substitute);
     event->setAccepted(substitute.isAccepted());
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Qt tells a screen reader only of the table when the focus arrives, and
+    // Orca then names the table without the cell the cursor is on. Orca reads
+    // the description of what has the focus, not of the table around it; so
+    // the cell the focus arrives on carries the table's description until
+    // the cursor moves on. Qt sends the table's news after this handler (once
+    // the focus has moved), so the cell follows it a moment later, to be the
+    // last one heard.
+    SetArrivalHint(currentIndex());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus()) ReportCell(*this, currentIndex(), QAccessible::Focus);
+        },
+        Qt::QueuedConnection);
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event) {
+    SetArrivalHint(QModelIndex());
+    QTableView::focusOutEvent(event);
+}
+
+void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    SetArrivalHint(QModelIndex());
+    QTableView::currentChanged(current, previous);
+}
+
+void TStringGrid::SetArrivalHint(const QModelIndex& cell) {
+    const QModelIndex before = model_->Hinted();
+    if (before == cell) return;
+    model_->SetHint(cell, accessibleDescription());
+    // A screen reader may keep a description it has read; it hears of both
+    // changes.
+    ReportCell(*this, before, QAccessible::DescriptionChanged);
+    ReportCell(*this, cell, QAccessible::DescriptionChanged);
 }
 
 void TStringGrid::paintEvent(QPaintEvent* event) {

@@ -58,7 +58,10 @@ public:
     // the focus, the view moves only when the scroll thumb is let go. After:
     // one cell is selected (the current one), Tab and Shift+Tab move to the
     // next and previous cell, the current cell is drawn in the selection
-    // colour also with the focus, the view follows the thumb while dragged.
+    // colour also with the focus, the view follows the thumb while dragged,
+    // and the grid's accessible description says how to move and leave.
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid, before and after, without
+    // reaching the key handler.
     void ApplyStartupBehaviour();
 
     // Runs for every mouse button press in the cell area, the second press of
@@ -66,7 +69,8 @@ public:
     // cell before the handler runs; any other press leaves the current cell.
     void SetMouseDownHandler(std::function<void()> handler);
     // Runs for every key press before the grid's own cursor movement, with the
-    // Qt::Key code. Setting key to 0 cancels the grid's own handling of the key.
+    // Qt::Key code (Ctrl+Tab and Ctrl+Shift+Tab excepted, which only move the
+    // focus). Setting key to 0 cancels the grid's own handling of the key.
     void SetKeyDownHandler(std::function<void(int& key)> handler);
 
     // A drawing painted over the cells, in viewport coordinates, on every
@@ -79,12 +83,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Also tells a screen reader which cell the cursor is on, with the
+    // grid's description on that cell until the cursor moves or the focus
+    // leaves.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
     // Typing a letter or digit does not jump to a matching cell.
     void keyboardSearch(const QString& search) override;
 
 private:
     void RunMouseDownHandler();
+    // Gives `cell` (none for an invalid index) the grid's description.
+    void SetArrivalHint(const QModelIndex& cell);
 
     TStringGridModel* model_;
     TStringGridDelegate* delegate_;

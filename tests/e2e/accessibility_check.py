@@ -120,13 +120,17 @@ pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
 window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvik$"],
                         capture_output=True, text=True).stdout.split()[0]
 # A click on the 440 cell (column 5, row 0), the cursor down and up, up past
-# the top into the octave below, and Tab to the next cell.
+# the top into the octave below, Tab to the next cell, and out of the table
+# with Ctrl+Tab and back in.
 STEPS = [
     (["mousemove", "--window", window, "276", "67", "click", "1"], (0, 5)),
     (["key", "Down"], (1, 5)),
     (["key", "Up"], (0, 5)),
     (["key", "Up"], (grid.nRows - 1, 4)),
     (["key", "Tab"], (grid.nRows - 1, 5)),
+    # Out of the table to "Schliessen" and back (Shift+Tab from the first
+    # control wraps to the last): arriving, the focus is on its current cell.
+    (["key", "ctrl+Tab", "shift+Tab"], (grid.nRows - 1, 5)),
 ]
 step = 0
 

@@ -1,6 +1,9 @@
 // What assistive technology (a screen reader through AT-SPI) learns of the
 // window: every control named, the clickable labels operable, the slider's
-// value as the percentage shown, and the table's cells named by their text.
+// value as the percentage shown, the frequency field's text as one run, and
+// the table's cells named by their text, without header names. That the
+// current cell is reported when the focus arrives is seen on the bus
+// (e2e/accessibility_check.py): the offscreen platform hands on no events.
 #include <QAccessible>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +65,9 @@ private slots:
         QCOMPARE(f.Label3->buddy(), f.TrackBar1);
         // Plain captions stay labels without actions.
         QCOMPARE(accessible(f.Label1)->role(), QAccessible::StaticText);
+        // The table says how to move in it and how to leave it.
+        QCOMPARE(accessible(f.StringGrid1)->text(QAccessible::Description),
+                 QString("Pfeiltasten und Tab wechseln die Zelle, Strg+Tab verlässt die Tabelle."));
     }
 
     void valuesReadAsShown() {
@@ -119,6 +125,18 @@ private slots:
         QCOMPARE(cell->tableCellInterface()->rowIndex(), 1);
         QCOMPARE(cell->tableCellInterface()->columnIndex(), 5);
         QCOMPARE(table->cellAt(0, 5)->text(QAccessible::Name), QString("440 a1"));
+        // The window shows no headers: whatever header cells Qt reports for a
+        // cell have no name to speak ("2 Zeilenkopf 466" before), and the
+        // rows and columns no description.
+        QList<QAccessibleInterface*> headers = cell->tableCellInterface()->rowHeaderCells();
+        headers += cell->tableCellInterface()->columnHeaderCells();
+        for (QAccessibleInterface* header : headers) {
+            const QString name = header->text(QAccessible::Name);
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+            QVERIFY2(name.isEmpty(), qPrintable(name));
+        }
+        QVERIFY(table->rowDescription(1).isEmpty());
+        QVERIFY(table->columnDescription(5).isEmpty());
         // Spoken on one line; an empty cell says it is empty.
         std::vector<std::vector<std::string>> cells(11, std::vector<std::string>(13));
         cells[0][0] = "440 \na1";
@@ -127,6 +145,112 @@ private slots:
         QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QString("440 a1"));
         QCOMPARE(table->cellAt(1, 0)->text(QAccessible::Name), QString("leer"));
         QCOMPARE(table->cellAt(2, 0)->text(QAccessible::Name), QString("leer"));
+    }
+    // The table's description (how to move in it and leave it) is read on
+    // arriving: Orca reads the description of the cell the focus lands on,
+    // not the table's, so that cell carries it until the cursor moves on or
+    // the focus leaves.
+    void arrivalCellCarriesTheTablesDescription() {
+        Rig rig;
+        TForm1& f = *rig.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QAccessibleInterface* grid = accessible(f.StringGrid1);
+        QAccessibleTableInterface* table = grid->tableInterface();
+        const QString hint = grid->text(QAccessible::Description);
+        QVERIFY(!hint.isEmpty());
+        const auto description = [table](int row, int col) {
+            return table->cellAt(row, col)->text(QAccessible::Description);
+        };
+        f.StringGrid1->MoveTo(5, 0);
+        f.Bschliessen->setFocus(Qt::TabFocusReason);
+        QCOMPARE(description(0, 5), QString());
+        f.StringGrid1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(description(0, 5), hint);
+        QCOMPARE(description(1, 5), QString());
+        f.StringGrid1->MoveTo(5, 1);  // the cursor moves on
+        QCOMPARE(description(0, 5), QString());
+        QCOMPARE(description(1, 5), QString());
+        f.Bschliessen->setFocus(Qt::BacktabFocusReason);
+        f.StringGrid1->setFocus(Qt::BacktabFocusReason);
+        QCOMPARE(description(1, 5), hint);
+        f.Bschliessen->setFocus(Qt::TabFocusReason);  // the focus leaves
+        QCOMPARE(description(1, 5), QString());
+    }
+
+    // Qt 6.4's line edit gave its text attributes as empty runs, and Orca
+    // read "932" as "93".
+    void frequencyFieldReadsWhole() {
+        Rig rig;
+        TForm1& f = *rig.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.EFrequenz->setText("932");
+        QAccessibleInterface* field = accessible(f.EFrequenz);
+        QCOMPARE(field->text(QAccessible::Value), QString("932"));
+        QAccessibleTextInterface* text = field->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 3);
+        QCOMPARE(text->text(0, -1), QString("932"));
+        QCOMPARE(text->text(0, 3), QString("932"));
+        QCOMPARE(text->text(1, 2), QString("3"));
+        for (int offset = 0; offset <= 3; ++offset) {
+            int start = -1, end = -1;
+            QVERIFY(text->attributes(offset, &start, &end).isEmpty());
+            QCOMPARE(QPoint(start, end), QPoint(0, 3));
+        }
+        int start = -1, end = -1;
+        QCOMPARE(text->textAtOffset(1, QAccessible::CharBoundary, &start, &end), QString("3"));
+        QCOMPARE(QPoint(start, end), QPoint(1, 2));
+
+        // The cursor, also as offset -2.
+        text->setCursorPosition(2);
+        QCOMPARE(f.EFrequenz->cursorPosition(), 2);
+        QCOMPARE(text->cursorPosition(), 2);
+        QCOMPARE(text->textAtOffset(-2, QAccessible::CharBoundary, &start, &end), QString("2"));
+
+        // The selection.
+        QCOMPARE(text->selectionCount(), 0);
+        text->setSelection(0, 1, 3);
+        QCOMPARE(f.EFrequenz->selectedText(), QString("32"));
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(QPoint(start, end), QPoint(1, 3));
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+        text->addSelection(0, 2);
+        QCOMPARE(f.EFrequenz->selectedText(), QString("93"));
+
+        // Each character's place on the screen, left to right inside the
+        // field, and the offset found again from a point in it.
+        const QRect onScreen(f.EFrequenz->mapToGlobal(QPoint(0, 0)), f.EFrequenz->size());
+        int previousLeft = onScreen.left() - 1;
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = text->characterRect(i);
+            QVERIFY(!r.isEmpty());
+            QVERIFY(onScreen.contains(r));
+            QVERIFY(r.left() > previousLeft);
+            previousLeft = r.left();
+            QCOMPARE(text->offsetAtPoint(QPoint(r.left() + r.width() / 4, r.center().y())), i);
+        }
+        QVERIFY(text->characterRect(3).isNull());
+        QCOMPARE(text->offsetAtPoint(onScreen.bottomRight() + QPoint(40, 40)), -1);
+
+        // Editing as typing would, and none while the field is read-only.
+        QAccessibleEditableTextInterface* editing = field->editableTextInterface();
+        QVERIFY(editing);
+        QVERIFY(field->state().editable);
+        editing->insertText(3, "5");
+        QCOMPARE(f.EFrequenz->text(), QString("9325"));
+        editing->deleteText(0, 1);
+        QCOMPARE(f.EFrequenz->text(), QString("325"));
+        editing->replaceText(1, 3, "00");
+        QCOMPARE(f.EFrequenz->text(), QString("300"));
+        f.EFrequenz->setReadOnly(true);
+        QVERIFY(field->state().readOnly);
+        editing->insertText(0, "1");
+        field->setText(QAccessible::Value, "7");
+        QCOMPARE(f.EFrequenz->text(), QString("300"));
     }
 };
 

@@ -1,10 +1,12 @@
 // The window's controls: change notifications for code and user alike, the
-// spin edit's 32-bit range, the combo box that swallows keys, the memo's
-// clicks, and the grid's hooks that run before its own cursor movement.
+// spin edit's 32-bit range, the combo box that swallows keys but Tab, the
+// labels that act on keys too, the memo's clicks, the grid's hooks that run
+// before its own cursor movement, and the ways out of grid and memo.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,6 +75,40 @@ QPoint CellCentre(const TStringGrid& grid, int col, int row) {
     return grid.visualRect(grid.model()->index(row, col)).center();
 }
 
+// A window of `middle` between two line edits, one above and one below, in
+// the focus chain in that order.
+struct Neighbours {
+    QWidget window;
+    QLineEdit* before = new QLineEdit;
+    QLineEdit* after = new QLineEdit;
+
+    explicit Neighbours(QWidget* middle) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(middle);
+        layout->addWidget(after);
+    }
+    // Shown and active, so that the focus moves; false when it never got there.
+    bool show() {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    QLineEdit* towards(bool forward) const { return forward ? after : before; }
+};
+
+// A key press as the window system delivers it, without the presses of its
+// modifiers that QTest sends first.
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(target, &press);
+}
+
+bool IsModifier(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
 enum class Startup { Before, After };
 
 // A grid of `cols` × `rows`, before or after the start-up options, shown at
@@ -117,16 +154,24 @@ private slots:
     void trackBarChangedOnlyOnChange();
 
     void labelClicks();
+    void labelThatActsTakesTheKeyboardFocus();
+    void labelKeys_data();
+    void labelKeys();
 
     void comboSetTextEmitsNothing();
     void comboPickingAnEntryIsUserChange();
+    void comboClickOnFieldOpensList();
     void comboSwallowsKeys_data();
     void comboSwallowsKeys();
+    void comboTabMovesTheFocus_data();
+    void comboTabMovesTheFocus();
 
     void memoTextAndFirstLine();
     void memoFirstLineIsFirstDisplayedLine();
     void memoClicksOnlyInTextArea();
     void memoLooks();
+    void memoControlTabLeaves_data();
+    void memoControlTabLeaves();
 
     void gridShape();
     void gridCellsRoundTrip();
@@ -139,6 +184,8 @@ private slots:
     void gridKeyHandlerMayCancelOrRebuild();
     void gridMouseHandlerMayRebuildNested();
     void gridTabBeforeAndAfterStartup();
+    void gridControlTabLeaves_data();
+    void gridControlTabLeaves();
     void gridCurrentCellColourWithFocus();
     void gridDrawsCellTexts();
     void gridBackgroundColour();
@@ -374,6 +421,90 @@ void WidgetsTest::labelClicks() {
     QCOMPARE(label.grab().toImage().pixelColor(1, 1), QColor(255, 98, 98));
 }
 
+void WidgetsTest::labelThatActsTakesTheKeyboardFocus() {
+    auto* row = new QWidget;
+    auto* caption = new TLabel(row);
+    caption->setText(QStringLiteral("Lautstärke"));
+    caption->setGeometry(0, 0, 60, 16);
+    auto* info = new TLabel(row, TLabel::Kind::ActsOnClick);
+    info->setText(QStringLiteral("Info"));
+    info->SetBackgroundColour(6447871);
+    info->setGeometry(70, 0, 40, 16);
+    row->setMinimumSize(120, 16);
+    Neighbours n(row);
+    QVERIFY(n.show());
+    QCOMPARE(caption->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(info->focusPolicy(), Qt::TabFocus);
+    QSignalSpy clicked(info, &TLabel::clicked);
+
+    // Tab reaches the label that acts, not the caption, and goes on from it.
+    n.before->setFocus();
+    QTest::keyClick(n.before, Qt::Key_Tab);
+    QVERIFY(info->hasFocus());
+    QTest::keyClick(info, Qt::Key_Tab);
+    QVERIFY(n.after->hasFocus());
+    QTest::keyClick(n.after, Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(info->hasFocus());
+    QCOMPARE(clicked.count(), 0);
+
+    // A click acts and leaves the focus where it was.
+    n.before->setFocus();
+    QTest::mouseClick(info, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(n.before->hasFocus());
+
+    // With the focus the style's frame shows at the edge; inside, the label
+    // looks as it did, its colour included.
+    const QImage plain = info->grab().toImage();
+    info->setFocus(Qt::TabFocusReason);
+    QVERIFY(info->hasFocus());
+    const QImage framed = info->grab().toImage();
+    QCOMPARE(framed.size(), plain.size());
+    const QRect inner = info->rect().adjusted(TLabel::FocusFrameWidth, TLabel::FocusFrameWidth,
+                                              -TLabel::FocusFrameWidth, -TLabel::FocusFrameWidth);
+    int edgeChanges = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool same = plain.pixel(x, y) == framed.pixel(x, y);
+            if (inner.contains(x, y))
+                QVERIFY2(same, qPrintable(QStringLiteral("inside the frame at %1,%2").arg(x).arg(y)));
+            else if (!same)
+                ++edgeChanges;
+        }
+    }
+    QVERIFY(edgeChanges > 0);
+    QCOMPARE(framed.pixelColor(inner.left() + 1, inner.top() + 1), QColor(255, 98, 98));
+}
+
+void WidgetsTest::labelKeys_data() {
+    QTest::addColumn<bool>("actsOnClick");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("clicks");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Space") << true << int(Qt::Key_Space) << none << false << 1;
+    QTest::newRow("Return") << true << int(Qt::Key_Return) << none << false << 1;
+    QTest::newRow("Enter") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+    QTest::newRow("Space held down") << true << int(Qt::Key_Space) << none << true << 0;
+    QTest::newRow("a letter") << true << int(Qt::Key_I) << none << false << 0;
+    QTest::newRow("Space on a caption") << false << int(Qt::Key_Space) << none << false << 0;
+}
+
+void WidgetsTest::labelKeys() {
+    QFETCH(bool, actsOnClick);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, clicks);
+    TLabel label(nullptr, actsOnClick ? TLabel::Kind::ActsOnClick : TLabel::Kind::Caption);
+    label.setText(QStringLiteral("Info"));
+    label.show();
+    QSignalSpy clicked(&label, &TLabel::clicked);
+    PressKey(&label, key, static_cast<Qt::KeyboardModifiers>(modifiers), autoRepeat);
+    QCOMPARE(clicked.count(), clicks);
+}
+
 // ---------------------------------------------------------------- combo box
 
 namespace {
@@ -411,6 +542,26 @@ void WidgetsTest::comboPickingAnEntryIsUserChange() {
     QCOMPARE(seen, QStringList({Modes[3], Modes[3]}));
 }
 
+// A screen reader's click on the box lands in its field, not on the arrow:
+// the field opens the list too, and only picking an entry changes the mode.
+void WidgetsTest::comboClickOnFieldOpensList() {
+    TComboBox combo;
+    combo.addItems(Modes);
+    combo.SetText(Modes[0]);
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QSignalSpy user(&combo, &TComboBox::userChanged);
+    QTest::mouseClick(combo.lineEdit(), Qt::LeftButton, {}, combo.lineEdit()->rect().center());
+    QAbstractItemView* view = combo.view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QCOMPARE(user.count(), 0);
+    QCOMPARE(combo.Text(), Modes[0]);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    QTRY_VERIFY(!view->window()->isVisible());
+    QCOMPARE(user.count(), 1);
+    QCOMPARE(combo.Text(), Modes[1]);
+}
+
 void WidgetsTest::comboSwallowsKeys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -429,6 +580,10 @@ void WidgetsTest::comboSwallowsKeys_data() {
     QTest::newRow("Return") << static_cast<int>(Qt::Key_Return) << none << 1;
     QTest::newRow("Enter") << static_cast<int>(Qt::Key_Enter) << static_cast<int>(Qt::KeypadModifier) << 1;
     QTest::newRow("Escape") << static_cast<int>(Qt::Key_Escape) << none << 1;
+    // Shift is reported once it is not the Shift of a Shift+Tab: when let go,
+    // or at the next key.
+    QTest::newRow("Shift alone") << static_cast<int>(Qt::Key_Shift) << none << 1;
+    QTest::newRow("Shift+letter") << static_cast<int>(Qt::Key_A) << static_cast<int>(Qt::ShiftModifier) << 2;
 }
 
 void WidgetsTest::comboSwallowsKeys() {
@@ -475,6 +630,51 @@ void WidgetsTest::comboSwallowsKeys() {
     QCOMPARE(combo->currentIndex(), 1);
     QCOMPARE(user.count(), 0);
     QCOMPARE(index.count(), 0);
+}
+
+void WidgetsTest::comboTabMovesTheFocus_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<bool>("forward");
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << none << false << true;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << shift << false << false;
+    QTest::newRow("Shift+Tab as Tab with Shift") << int(Qt::Key_Tab) << shift << false << false;
+    QTest::newRow("Tab in the open list") << int(Qt::Key_Tab) << none << true << true;
+    QTest::newRow("Shift+Tab in the open list") << int(Qt::Key_Backtab) << shift << true << false;
+}
+
+void WidgetsTest::comboTabMovesTheFocus() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, listOpen);
+    QFETCH(bool, forward);
+    auto* combo = new TComboBox;
+    Neighbours n(combo);
+    combo->addItems(Modes);
+    combo->SetText(Modes[1]);
+    QVERIFY(n.show());
+    combo->setFocus();
+    QSignalSpy keyDown(combo, &TComboBox::keyDown);
+    QSignalSpy user(combo, &TComboBox::userChanged);
+    QSignalSpy index(combo, &QComboBox::currentIndexChanged);
+    QWidget* target = combo;
+    if (listOpen) {
+        combo->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
+        combo->view()->setCurrentIndex(combo->model()->index(3, 0));
+        target = combo->view();
+    }
+    QTest::keyClick(target, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QVERIFY(n.towards(forward)->hasFocus());
+    QVERIFY(!combo->view()->isVisible());
+    QCOMPARE(keyDown.count(), 0);
+    QCOMPARE(user.count(), 0);
+    QCOMPARE(index.count(), 0);
+    QCOMPARE(combo->Text(), Modes[1]);
+    QCOMPARE(combo->currentIndex(), 1);
 }
 
 // --------------------------------------------------------------------- memo
@@ -559,6 +759,36 @@ void WidgetsTest::memoLooks() {
     memo.show();
     QTest::mouseMove(memo.viewport(), QPoint(10, 10));
     QCOMPARE(memo.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void WidgetsTest::memoControlTabLeaves_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("forward");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << true;
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << ctrlShift << false;
+    QTest::newRow("Ctrl+Shift+Tab as Tab with both") << int(Qt::Key_Tab) << ctrlShift << false;
+}
+
+void WidgetsTest::memoControlTabLeaves() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, forward);
+    auto* memo = new TMemo;
+    Neighbours n(memo);
+    memo->SetText(QStringLiteral("ab"));
+    QVERIFY(n.show());
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    // A plain Tab is a character of the text and keeps the focus.
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QCOMPARE(memo->Text(), QStringLiteral("ab\t"));
+    QVERIFY(memo->hasFocus());
+    QTest::keyClick(memo, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QVERIFY(n.towards(forward)->hasFocus());
+    QCOMPARE(memo->Text(), QStringLiteral("ab\t"));
 }
 
 // --------------------------------------------------------------------- grid
@@ -782,9 +1012,13 @@ void WidgetsTest::gridTabBeforeAndAfterStartup() {
     QVERIFY(keys.isEmpty());
     QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
     QVERIFY(!grid->verticalScrollBar()->hasTracking());
+    QVERIFY(grid->accessibleDescription().isEmpty());
 
     grid->ApplyStartupBehaviour();
     QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    // Tab keeps to the cells now, so a screen reader says how to get out.
+    QCOMPARE(grid->accessibleDescription(),
+             QStringLiteral("Pfeiltasten und Tab wechseln die Zelle, Strg+Tab verlässt die Tabelle."));
     QVERIFY(grid->verticalScrollBar()->hasTracking());
     QVERIFY(grid->horizontalScrollBar()->hasTracking());
     grid->setFocus();
@@ -799,6 +1033,46 @@ void WidgetsTest::gridTabBeforeAndAfterStartup() {
     QVERIFY(grid->hasFocus());
     QCOMPARE(keys.count(Qt::Key_Tab), 3);
     QCOMPARE(keys.count(Qt::Key_Backtab), 1);
+}
+
+void WidgetsTest::gridControlTabLeaves_data() {
+    QTest::addColumn<bool>("startedUp");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("forward");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    for (const bool startedUp : {false, true}) {
+        const char* when = startedUp ? "after start-up" : "before start-up";
+        QTest::addRow("Ctrl+Tab %s", when) << startedUp << int(Qt::Key_Tab) << ctrl << true;
+        QTest::addRow("Ctrl+Shift+Tab %s", when) << startedUp << int(Qt::Key_Backtab) << ctrlShift << false;
+        QTest::addRow("Ctrl+Shift+Tab as Tab with both %s", when)
+            << startedUp << int(Qt::Key_Tab) << ctrlShift << false;
+    }
+}
+
+void WidgetsTest::gridControlTabLeaves() {
+    QFETCH(bool, startedUp);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, forward);
+    auto* grid = new TStringGrid;
+    Neighbours n(grid);
+    grid->SetColCount(3);
+    grid->SetRowCount(2);
+    if (startedUp) grid->ApplyStartupBehaviour();
+    QVERIFY(n.show());
+    grid->setFocus();
+    grid->MoveTo(1, 1);
+    QList<int> keys;
+    grid->SetKeyDownHandler([&](int& k) { keys << k; });
+    QTest::keyClick(grid, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+    QVERIFY(n.towards(forward)->hasFocus());
+    QCOMPARE(QPoint(grid->Col(), grid->Row()), QPoint(1, 1));
+    // The modifiers' own presses reach the handler, as every key does; the
+    // Tab that leaves does not.
+    QVERIFY(!keys.isEmpty());
+    QVERIFY(std::all_of(keys.cbegin(), keys.cend(), IsModifier));
 }
 
 void WidgetsTest::gridCurrentCellColourWithFocus() {
