@@ -46,6 +46,20 @@ end_child() {
     wait "$1" 2>/dev/null || true
 }
 
+# end_child_within PID SECONDS: like end_child, for a process that may hang
+# in its own shutdown: what is still there after SECONDS is killed.
+end_child_within() {
+    [ -n "$1" ] || return 0
+    local _
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 1 "$(($2 * 10))"); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 # For tests that go on after a failed check: fail says what failed and
 # counts it in $failures, which the test reads at its end.
 failures=0

@@ -272,14 +272,7 @@ wayland_stop() {
     end_child "$_WAYLAND_KEYBOARD_PID"
     _WAYLAND_KEYBOARD_PID=""
     if [ -n "$SWAY_PID" ]; then
-        kill -TERM "$SWAY_PID" 2>/dev/null || true
-        local _
-        for _ in $(seq 1 40); do
-            kill -0 "$SWAY_PID" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill -KILL "$SWAY_PID" 2>/dev/null || true
-        wait "$SWAY_PID" 2>/dev/null || true
+        end_child_within "$SWAY_PID" 2
         SWAY_PID=""
     fi
     end_child "$_WAYLAND_WATCHDOG_PID"
