@@ -91,6 +91,9 @@ xdotool windowfocus --sync "$wid"
 orca_wait_said "Schliessen" 20 || fail "on the window's focus Orca did not say \"Schliessen\""
 orca_quiet
 echo "  [focus] Orca: $SAID"
+# Orca's own words in German ("Druckknopf", Orca 48 "Knopf"), so that the
+# checks for its German words below can fail.
+case $SAID in *[Kk]nopf*) ;; *) fail "Orca does not speak German: \"$SAID\"" ;; esac
 step Tab "Länge [ms]"
 step Tab "Frequenz[Hz]"
 numbers_only "the frequency field holding 932" 932

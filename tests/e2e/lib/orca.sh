@@ -37,8 +37,9 @@ orca_german_locale() {
         [ -e "$work/locale/de_DE.UTF-8/LC_MESSAGES" ] || { echo "FAIL: localedef could not make de_DE.UTF-8"; cat "$work/localedef.log"; exit 1; }
     fi
     export LOCPATH="$work/locale"
-    export LANG=de_DE.UTF-8 LANGUAGE=de
-    export LC_ALL=de_DE.UTF-8
+    # Bash itself cannot load a locale from LOCPATH and would warn; the
+    # programs it starts can.
+    { export LANG=de_DE.UTF-8 LANGUAGE=de LC_ALL=de_DE.UTF-8; } 2>/dev/null
 }
 
 ORCA_SPOKEN=''
