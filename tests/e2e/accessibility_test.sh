@@ -14,14 +14,8 @@ a11y_require
 x_begin
 a11y_begin
 
-# The program in a folder of its own with settings beside it (100 ms tones,
-# so moving through the table is quick); no sound server reachable.
-cp "$build/orvik" "$work/orvik"
-printf '100\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n' >"$work/orini"
-export PULSE_SERVER="unix:$work/no-such-socket"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/orvik" >"$work/out.log" 2>&1 &
-APP_PID=$!
-x_wait_window Orvik >/dev/null || { echo "FAIL: no window titled Orvik"; cat "$work/out.log"; exit 1; }
+# 100 ms tones, so moving through the table is quick.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_start_orvik "$build" 100 ""
 
 if ! "$A11Y_PYTHON" "$here/accessibility_check.py"; then
     echo "program output:"; sed 's/^/  | /' "$work/out.log"

@@ -23,15 +23,9 @@ a11y_begin
 orca_begin
 a11y_screen_reader_on
 
-# The program in a folder of its own with settings beside it: 150 ms tones,
-# 932 in the frequency field; no sound server reachable, so a tone ends at
-# once (its failure is the sound output's, not a box).
-cp "$build/orvik" "$work/orvik"
-printf '150\r\n932\r\nHalbt\xf6ne\r\n50\r\n440\r\n' >"$work/orini"
-export PULSE_SERVER="unix:$work/no-such-socket"
-"$work/orvik" >"$work/out.log" 2>&1 &
-APP_PID=$!
-wid=$(x_wait_window Orvik) || { echo "FAIL: no window titled Orvik"; cat "$work/out.log"; exit 1; }
+# 150 ms tones, 932 in the frequency field; with no sound server a tone ends
+# at once (its failure is the sound output's, not a box).
+x_start_orvik "$build" 150 932
 
 # step KEYS WANT [WHAT]: presses KEYS and fails unless Orca says WANT.
 step() {

@@ -9,15 +9,7 @@ source "$here/lib/x.sh"
 
 x_begin
 
-# The program in a folder of its own, with settings beside it so the first
-# start does not stop at the launcher message; no sound server reachable.
-cp "$build/orvik" "$work/orvik"
-printf '1000\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n' >"$work/orini"
-export PULSE_SERVER="unix:$work/no-such-socket"
-"$work/orvik" >"$work/out.log" 2>&1 &
-APP_PID=$!
-
-wid=$(x_wait_window Orvik) || { echo "FAIL: no window titled Orvik"; cat "$work/out.log"; exit 1; }
+x_start_orvik "$build" 1000 ""
 size=$(x_client_size "$wid")
 [ "$size" = "600 354" ] || { echo "FAIL: client size is $size, expected 600 354"; exit 1; }
 echo "window $wid, client size $size"

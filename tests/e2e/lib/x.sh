@@ -59,6 +59,21 @@ x_wait_window() {
     return 1
 }
 
+# x_start_orvik BUILD LENGTH FREQUENCY: the program of BUILD copied into
+# $work with settings beside it (LENGTH ms, FREQUENCY in the field,
+# semitones, volume 50, concert pitch 440), so that the first start does not
+# stop at the launcher message, and no sound server reachable; started in
+# the background ($APP_PID, its output in $work/out.log). $wid is its window
+# once shown.
+x_start_orvik() {
+    cp "$1/orvik" "$work/orvik"
+    printf '%s\r\n%s\r\nHalbt\xf6ne\r\n50\r\n440\r\n' "$2" "$3" >"$work/orini"
+    export PULSE_SERVER="unix:$work/no-such-socket"
+    "$work/orvik" >"$work/out.log" 2>&1 &
+    APP_PID=$!
+    wid=$(x_wait_window Orvik) || { echo "FAIL: no window titled Orvik"; cat "$work/out.log"; exit 1; }
+}
+
 # Prints "width height" of a window's client area.
 x_client_size() {
     xwininfo -id "$1" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}'
