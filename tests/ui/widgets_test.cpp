@@ -159,8 +159,8 @@ private slots:
     void labelKeys();
 
     void comboSetTextEmitsNothing();
+    void comboPickingAnEntryIsUserChange_data();
     void comboPickingAnEntryIsUserChange();
-    void comboClickOnFieldOpensList();
     void comboSwallowsKeys_data();
     void comboSwallowsKeys();
     void comboTabMovesTheFocus_data();
@@ -524,7 +524,16 @@ void WidgetsTest::comboSetTextEmitsNothing() {
     QCOMPARE(user.count(), 0);
 }
 
+void WidgetsTest::comboPickingAnEntryIsUserChange_data() {
+    QTest::addColumn<bool>("clickOnField");
+    QTest::newRow("list opened by its arrow") << false;
+    // A screen reader's click on the box lands in its field, not on the
+    // arrow: the field opens the list too.
+    QTest::newRow("list opened by a click on the field") << true;
+}
+
 void WidgetsTest::comboPickingAnEntryIsUserChange() {
+    QFETCH(bool, clickOnField);
     TComboBox combo;
     combo.addItems(Modes);
     combo.SetText(Modes[0]);
@@ -533,33 +542,19 @@ void WidgetsTest::comboPickingAnEntryIsUserChange() {
     QStringList seen;
     QObject::connect(&combo, &TComboBox::userChanged, [&] { seen << combo.Text(); });
     for (int pick : {3, 3}) {  // the entry already shown counts as a choice too
-        combo.showPopup();
+        const qsizetype before = seen.size();
+        if (clickOnField)
+            QTest::mouseClick(combo.lineEdit(), Qt::LeftButton, {}, combo.lineEdit()->rect().center());
+        else
+            combo.showPopup();
         QAbstractItemView* view = combo.view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QCOMPARE(seen.size(), before);  // opening the list chooses nothing
         const QRect item = view->visualRect(view->model()->index(pick, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->window()->isVisible());
     }
     QCOMPARE(seen, QStringList({Modes[3], Modes[3]}));
-}
-
-// A screen reader's click on the box lands in its field, not on the arrow:
-// the field opens the list too, and only picking an entry changes the mode.
-void WidgetsTest::comboClickOnFieldOpensList() {
-    TComboBox combo;
-    combo.addItems(Modes);
-    combo.SetText(Modes[0]);
-    combo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&combo));
-    QSignalSpy user(&combo, &TComboBox::userChanged);
-    QTest::mouseClick(combo.lineEdit(), Qt::LeftButton, {}, combo.lineEdit()->rect().center());
-    QAbstractItemView* view = combo.view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    QCOMPARE(user.count(), 0);
-    QCOMPARE(combo.Text(), Modes[0]);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
-    QTRY_VERIFY(!view->window()->isVisible());
-    QCOMPARE(user.count(), 1);
-    QCOMPARE(combo.Text(), Modes[1]);
 }
 
 void WidgetsTest::comboSwallowsKeys_data() {
