@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "platform/message_box.h"
+
 namespace orvik {
 
 QString DesktopEnvironment::programPath() const { return QCoreApplication::applicationFilePath(); }
@@ -55,13 +57,13 @@ void showBox(QWidget* owner, const QString& title, const QString& text, QMessage
     // a child toplevel on Wayland): a click on the window cannot bury it,
     // and it keeps the keyboard. Where the window system lets a program
     // place its windows, it still stands in the middle of the screen.
-    QMessageBox box(icon, title, shown, QMessageBox::Ok, owner);
-    box.adjustSize();
+    const std::unique_ptr<QDialog> box = MakeMessageBox(owner, title, shown, icon, FrameFor(owner));
+    box->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        box.move(area.center() - box.rect().center());
+        box->move(area.center() - box->rect().center());
     }
-    box.exec();
+    box->exec();
 }
 }  // namespace
 

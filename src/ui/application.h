@@ -3,6 +3,8 @@
 // can follow, and is the last net for errors in the window's own event code.
 #include <QApplication>
 
+#include "ui/modal_focus.h"
+
 namespace orvik {
 
 class MessageBoxes;
@@ -23,6 +25,7 @@ public:
 
 private:
     MessageBoxes* boxes_ = nullptr;
+    ModalFocus modalFocus_;
 };
 
 }  // namespace orvik

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
-#include <cmath>
 
 #include "core/advert.h"
 #include "core/audio_format.h"
@@ -43,32 +42,13 @@
 #include "ui/spin_edit.h"
 #include "ui/string_grid.h"
 #include "ui/track_bar.h"
+#include "ui/window_fit.h"
 
 namespace orvik {
 
 namespace {
 
-// Room on Wayland for what a compositor draws and reserves beyond the
-// window: a title bar (sway 25 px, KWin about 30) and a panel (Plasma's
-// 44 px by default).
-constexpr int WaylandFrameAllowance = 80;
-
-// The tallest client area that keeps the window, its frame included, on the
-// screen. `frame` is what the window system's frame adds, as far as Qt
-// knows it. On X11 the window is moved to the top and may take the whole
-// available height. On Wayland a program can neither move its window nor
-// learn a compositor-drawn title bar, and Qt reports the whole output as
-// available, panels included, so it leaves room for both. At a fractional
-// scale the logical height rounds up to one device pixel more than the
-// screen has; one logical pixel less fits.
-int TallestFitting(const QScreen& screen, int frame) {
-    int height = screen.availableGeometry().height() - frame;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && frame == 0)
-        height -= WaylandFrameAllowance;
-    const qreal ratio = screen.devicePixelRatio();
-    if (ratio != std::floor(ratio)) height -= 1;
-    return height;
-}
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 constexpr uint32_t White = 16777215;
 constexpr uint32_t Cyan = 16776960;
@@ -373,8 +353,9 @@ void TForm1::FillPitchTable(int32_t rowCount) {
     // every row stays reachable.
     int shownHeight = height;
     if (const QScreen* screen = this->screen()) {
-        shownHeight =
-            std::min(height, std::max(PanelHeight, TallestFitting(*screen, frameGeometry().height() - this->height())));
+        const ScreenRoom room{screen->availableGeometry().height(), frameGeometry().height() - this->height(),
+                              OnWayland(), screen->devicePixelRatio()};
+        shownHeight = std::min(height, std::max(PanelHeight, TallestClientHeight(room)));
     }
     resize(width, shownHeight);
 }
@@ -386,10 +367,24 @@ void TForm1::ComboBox1Change(const QObject* sender) {
     if (sender) SEKammerton->SetValue(ConcertPitchOf(mode()));
     const SubdivisionMode chosen = mode();
     if (chosen.rows > 0) {
+        const int before = height();
         if (chosen.toScreenTop) move(x(), 0);
         FillPitchTable(chosen.rows);
+        if (chosen.toScreenTop && height() > before) PlaceAnew();
     }
     if (mode().decimal) RoundDecimalTable();
+}
+
+void TForm1::PlaceAnew() {
+    // A Wayland compositor places a window where it likes and ignores the
+    // move above. Grown in place, the taller window ran off the bottom of
+    // the screen (KWin keeps its place, GNOME 48 too); mapped anew, it is
+    // placed again as a new window is, whole inside the free area. The
+    // focus goes back to the control that had it.
+    if (!OnWayland() || !isVisible()) return;
+    hide();
+    show();
+    activateWindow();
 }
 
 void TForm1::SEKammertonChange() {

@@ -70,6 +70,7 @@ public:
     // The table and its modes.
     void FillPitchTable(int32_t rowCount);
     void ComboBox1Change(const QObject* sender);
+    void PlaceAnew();
     void SEKammertonChange();
     void RoundDecimalTable();
 
