@@ -23,6 +23,8 @@
 
 #include <wayland-client.h>
 
+#include "steps.h"
+
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 // The left button's code in linux/input-event-codes.h.
@@ -105,7 +107,8 @@ static void button(struct state* s, uint32_t state) {
 
 // Carries out the steps in words[0..count); on a step it does not know, or a
 // position outside the output, says why in why and returns 0.
-static int run_steps(struct state* s, char** words, int count, char* why, size_t why_size) {
+static int run_steps(void* state, char** words, int count, char* why, size_t why_size) {
+    struct state* s = state;
     uint32_t width = (uint32_t)(s->mode_width / s->scale), height = (uint32_t)(s->mode_height / s->scale);
     for (int i = 0; i < count; i++) {
         const char* step = words[i];
@@ -165,37 +168,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    char why[200];
-    int status = 0;
-    if (argc > 1) {
-        if (!run_steps(&s, argv + 1, argc - 1, why, sizeof why)) {
-            fprintf(stderr, "virtual_pointer: %s\n", why);
-            status = 2;
-        }
-        if (wl_display_roundtrip(display) < 0) status = 1;
-    } else {
-        char* line = NULL;
-        size_t size = 0;
-        setvbuf(stdout, NULL, _IOLBF, 0);
-        while (getline(&line, &size, stdin) >= 0) {
-            char* words[64];
-            int count = 0;
-            for (char* w = strtok(line, " \t\r\n"); w && count < 64; w = strtok(NULL, " \t\r\n")) words[count++] = w;
-            int done = run_steps(&s, words, count, why, sizeof why);
-            // Whatever was sent before a bad step still counts: answered
-            // only once the compositor has handled it.
-            if (wl_display_roundtrip(display) < 0) {
-                printf("error: the connection to the compositor broke\n");
-                status = 1;
-                break;
-            }
-            if (done)
-                printf("ok\n");
-            else
-                printf("error: %s\n", why);
-        }
-        free(line);
-    }
+    int status = serve_steps(display, "virtual_pointer", run_steps, &s, argc, argv);
     zwlr_virtual_pointer_v1_destroy(s.pointer);
     if (s.manager_version >= 2) zwlr_virtual_pointer_manager_v1_destroy(s.manager);
     wl_display_roundtrip(display);

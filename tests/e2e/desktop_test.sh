@@ -1,0 +1,302 @@
+#!/usr/bin/env bash
+# The real program on native Wayland under the compositor of a desktop users
+# run, GNOME Shell or KWin, headless with one 1280x800 monitor; keys and
+# clicks go through the compositor's own input interfaces, and what is
+# checked is what the compositor itself knows of the windows (their frames,
+# title bar included, and which has the keyboard):
+# - the window appears whole inside the desktop's free area;
+# - a click on "440 a1" plays 440 Hz through the desktop's sound server
+#   (PipeWire, as both desktops run it), sample for sample;
+# - "Frequenz zu hoch" opens over the window, lies whole on the screen,
+#   keeps the keyboard after a click on the blocked window, and Return
+#   closes it;
+# - the tallest mode, "Dezimal  1/20", lies whole inside the free area when
+#   the program starts in it, and so does the window grown to
+#   "Viertelstöne" in the open window (it grows where the compositor put
+#   it), which then still has the keyboard.
+# Every part runs; each case prints PASS or FAIL, and any FAIL fails the test.
+# Usage: desktop_test.sh BUILD_DIR gnome|kwin
+set -euo pipefail
+build=$(cd "${1:?usage: desktop_test.sh BUILD_DIR gnome|kwin}" && pwd)
+desktop=${2:?usage: desktop_test.sh BUILD_DIR gnome|kwin}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib/gnome.sh
+source "$here/lib/$desktop.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/pipewire.sh
+source "$here/lib/pipewire.sh"
+desktop_require "$build"
+server_require
+
+# The sound server first: it points HOME, XDG_RUNTIME_DIR and the session bus
+# at folders of its own, which the compositor then leaves alone.
+sandbox_begin
+sandbox_on_exit server_stop
+server_start
+desktop_begin
+echo "Under $DESKTOP_NAME"
+
+# The client area the program asks for in "Halbtöne": eleven 50 px columns
+# and 13 rows of 18 px, with the panel above them.
+CLIENT_W=600
+CLIENT_H=354
+
+# Starts a fresh copy of the program (it keeps its settings beside itself)
+# with the settings given.
+launch() {
+    rm -rf "$work/prog"
+    mkdir -p "$work/prog"
+    cp "$build/orvik" "$work/prog/orvik"
+    # shellcheck disable=SC2059 # the settings are a printf format on purpose
+    printf "$1" >"$work/prog/orini"
+    QT_QPA_PLATFORM=wayland "$work/prog/orvik" >"$work/prog/out.log" 2>&1 &
+    APP_PID=$!
+}
+
+# window TITLE: the frame and focus of the window titled exactly TITLE, as
+# desktop_windows gives them ("x y w h<TAB>focus"); fails when there is none.
+window() {
+    desktop_windows | awk -F '\t' -v t="$1" '$1 == t { print $2 "\t" $3; found = 1; exit } END { exit !found }'
+}
+
+# await_window TITLE: waits up to 20 s for that window, and until its frame
+# holds still for a moment (a window is placed, then sized); sets fx fy fw
+# fh.
+await_window() {
+    local _ now before=""
+    for _ in $(seq 1 100); do
+        if now=$(window "$1"); then
+            if [ "$now" = "$before" ]; then
+                read -r fx fy fw fh _ <<<"${now//$'\t'/ }"
+                return 0
+            fi
+            before=$now
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# await_gone TITLE: waits up to 5 s for the window titled TITLE to go.
+await_gone() {
+    local _
+    for _ in $(seq 1 50); do
+        window "$1" >/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# await_focus TITLE: waits up to 5 s for the window titled TITLE to have the
+# keyboard.
+await_focus() {
+    local _
+    for _ in $(seq 1 50); do
+        [ "$(window "$1" | cut -f2)" = focus ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Where the program's client area starts on the screen: the frame's sides
+# and bottom are borders of one width (none for Qt's Adwaita-like title bar,
+# 3 px for its plain one, Breeze's own), the rest above is the title bar.
+# Sets cx cy from the frame of a window of the Halbtöne size.
+client_origin() {
+    local border=$(((fw - CLIENT_W) / 2))
+    cx=$((fx + border))
+    cy=$((fy + fh - border - CLIENT_H))
+}
+
+# click X Y: clicks at that point of the program's client area.
+click() {
+    desktop_click $((cx + $1)) $((cy + $2))
+}
+
+read -r ax ay aw ah <<<"$(desktop_work_area)"
+read -r mx my mw mh <<<"$(desktop_monitor)"
+echo "monitor ${mw}x${mh} at $mx,$my; free area ${aw}x${ah} at $ax,$ay"
+
+# inside_area WHAT: passes when the frame fx fy fw fh lies inside the free
+# area, fails otherwise; keeps a picture of the screen when it does not.
+inside_area() {
+    local seen="the frame ${fw}x${fh} at $fx,$fy (bottom edge $((fy + fh))), the free area ${aw}x${ah} at $ax,$ay"
+    if ((fx >= ax && fy >= ay && fx + fw <= ax + aw && fy + fh <= ay + ah)); then
+        pass "$1 lies whole inside the free area: $seen"
+    else
+        fail "$1 does not lie inside the free area: $seen"
+        keep_picture "$2"
+    fi
+}
+
+# keep_picture NAME: with ORVIK_KEEP_LOGS set, a picture of the screen
+# there, for a failure.
+keep_picture() {
+    [ -n "${ORVIK_KEEP_LOGS:-}" ] || return 0
+    local keep="$ORVIK_KEEP_LOGS/${ORVIK_TEST_NAME:-desktop_$desktop}"
+    mkdir -p "$keep"
+    desktop_screenshot "$keep/$1.png" || true
+}
+
+# "Schliessen", then the end of the program.
+close_app() {
+    click 30 10
+    local i
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$APP_PID" 2>/dev/null; then
+        fail "$1: \"Schliessen\" did not end the program within 10 s"
+        end_child "$APP_PID"
+        APP_PID=
+        return 1
+    fi
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=
+    [ "$status" = 0 ] || fail "$1: the program ended with status $status"
+}
+
+stop_app() {
+    end_child "${APP_PID:-}"
+    APP_PID=
+}
+
+# ---- The window, and a click on "440 a1" ----------------------------------------
+launch '500\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n'
+if await_window Orvik; then
+    inside_area "the window" window
+    client_origin
+    server_mark
+    server_clear_capture
+    click 276 67 # "440 a1"
+    # Half a second of tone, then the stream corks: the capture holds it all
+    # once it has grown past the tone and stopped growing.
+    bytes=$((44100 * 4 / 2))
+    for _ in $(seq 1 100); do
+        [ "$(server_capture_size)" -ge "$bytes" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    if close_app "after the click on 440 a1"; then
+        if "$build/tools/capture_match" "$PULSE_CAPTURE" --underruns-ok --tone 500 440 32768 32768 >"$work/match"; then
+            pass "a click on \"440 a1\" plays 440 Hz through PipeWire, sample for sample (stalls apart)"
+        else
+            capture_fail "a click on \"440 a1\" did not play 440 Hz for half a second; what was found:"
+            sed 's/^/  /' "$work/match"
+        fi
+    fi
+else
+    fail "no window titled Orvik within 20 s; the program's output:"
+    sed 's/^/  /' "$work/prog/out.log"
+fi
+stop_app
+
+# ---- "Frequenz zu hoch" keeps the keyboard ------------------------------------------
+launch '200\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n'
+if await_window Orvik; then
+    read -r wx wy ww wh <<<"$fx $fy $fw $fh"
+    client_origin
+    click 290 10 # the frequency field
+    desktop_type 30000
+    desktop_key Return
+    if await_window orvik; then
+        seen="the box ${fw}x${fh} at $fx,$fy, the window ${ww}x${wh} at $wx,$wy"
+        if ((fx >= mx && fy >= my && fx + fw <= mx + mw && fy + fh <= my + mh)); then
+            pass "\"Frequenz zu hoch\" lies whole on the screen"
+        else
+            fail "\"Frequenz zu hoch\" does not lie whole on the screen: $seen"
+        fi
+        # Over the window: its centre inside the window's frame.
+        bx=$((fx + fw / 2))
+        by=$((fy + fh / 2))
+        if ((bx >= wx && bx <= wx + ww && by >= wy && by <= wy + wh)); then
+            pass "\"Frequenz zu hoch\" opens over the window: $seen"
+        else
+            fail "\"Frequenz zu hoch\" does not open over the window: $seen"
+            keep_picture box-placed
+        fi
+        # A click on the window where the box does not cover it: the table's
+        # last rows, or the panel's left end.
+        for spot in "100 330" "100 200" "10 30"; do
+            read -r sx sy <<<"$spot"
+            ((cx + sx < fx || cx + sx > fx + fw || cy + sy < fy || cy + sy > fy + fh)) && break
+        done
+        click "$sx" "$sy"
+        sleep 0.5
+        if await_focus orvik; then
+            pass "after a click on the window the box keeps the keyboard"
+        else
+            fail "after a click on the window the box does not have the keyboard: $(desktop_windows | tr '\t\n' ' ;')"
+            keep_picture box-focus
+        fi
+        desktop_key Return
+        if await_gone orvik; then
+            pass "Return closes \"Frequenz zu hoch\" after the click"
+            if await_focus Orvik; then
+                pass "the window has the keyboard again"
+            else
+                fail "with the box closed, the window does not get the keyboard back"
+            fi
+            close_app "after \"Frequenz zu hoch\"" || true
+        else
+            fail "\"Frequenz zu hoch\" is still open 5 s after Return"
+            keep_picture box-open
+        fi
+    else
+        fail "no \"Frequenz zu hoch\" box within 20 s of 30000 and Return in the frequency field"
+        keep_picture no-box
+    fi
+else
+    fail "message box: no window titled Orvik within 20 s"
+fi
+stop_app
+
+# ---- The tallest mode -----------------------------------------------------------------
+launch '200\r\n\r\nDezimal  1/20\r\n50\r\n440\r\n'
+if await_window Orvik; then
+    inside_area "the window started in \"Dezimal  1/20\"" tall-at-start
+else
+    fail "\"Dezimal  1/20\" at start: no window titled Orvik within 20 s"
+fi
+stop_app
+
+# A taller mode chosen in the open window: "Viertelstöne", 25 rows, grows the
+# window by 216 px where the compositor put it. The mode list opens below
+# its field, from 20 px down, an entry of about 12 px a row; "Viertelstöne"
+# is the second.
+launch '200\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n'
+if await_window Orvik; then
+    client_origin
+    before="${fw}x${fh} at $fx,$fy"
+    click 496 10
+    sleep 1
+    keep_picture list-open
+    click 470 38
+    grown=0
+    for _ in $(seq 1 50); do
+        if await_window Orvik && ((fh > CLIENT_H + 150)); then
+            grown=1
+            break
+        fi
+        sleep 0.1
+    done
+    if [ "$grown" = 1 ]; then
+        inside_area "the window grown to \"Viertelstöne\" (from $before)" tall-chosen
+        if await_focus Orvik; then
+            pass "the grown window has the keyboard"
+        else
+            fail "the grown window does not have the keyboard: $(desktop_windows | tr '\t\n' ' ;')"
+        fi
+    else
+        fail "choosing \"Viertelstöne\" from the open list did not make the window taller (still ${fw}x${fh})"
+        keep_picture tall-not-chosen
+    fi
+else
+    fail "\"Viertelstöne\" chosen: no window titled Orvik within 20 s"
+fi
+stop_app
+
+unjudged_note
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS"
