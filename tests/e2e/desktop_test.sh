@@ -33,7 +33,8 @@ sandbox_begin
 sandbox_on_exit server_stop
 server_start
 desktop_begin
-echo "Under $DESKTOP_NAME"
+qt_version=$(dpkg-query -W -f='${Version}' libqt6gui6 2>/dev/null) || qt_version=unknown
+echo "Under $DESKTOP_NAME, Qt $qt_version"
 
 # The client area the program asks for in "Halbtöne": eleven 50 px columns
 # and 13 rows of 18 px, with the panel above them.
@@ -207,11 +208,18 @@ if await_window Orvik; then
         else
             fail "\"Frequenz zu hoch\" does not lie whole on the screen: $seen"
         fi
-        # Over the window: its centre inside the window's frame.
+        # Over the window: its centre inside the window's frame. Where the
+        # box is placed is the compositor's choice: Qt 6.8 marks it as the
+        # window's modal dialog (xdg_dialog_v1) and GNOME 48 centres it over
+        # the window; KWin centres a child window over its parent anyway;
+        # Qt 6.4 has no way to mark it, and GNOME 43 then places it as a
+        # window of its own.
         bx=$((fx + fw / 2))
         by=$((fy + fh / 2))
         if ((bx >= wx && bx <= wx + ww && by >= wy && by <= wy + wh)); then
             pass "\"Frequenz zu hoch\" opens over the window: $seen"
+        elif [ "$desktop" = gnome ] && dpkg --compare-versions "$qt_version" lt 6.8; then
+            echo "NOTE: GNOME with Qt $qt_version places \"Frequenz zu hoch\" where it likes (Qt cannot mark it as the window's dialog): $seen"
         else
             fail "\"Frequenz zu hoch\" does not open over the window: $seen"
             keep_picture box-placed

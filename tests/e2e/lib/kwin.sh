@@ -74,15 +74,6 @@ _KWIN_INPUT_FROM=""
 _KWIN_PYTHON=""
 _KWIN_SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/kwin-windows.js"
 
-# Qt's Wayland platform plugin, which qt6-wayland installs (one of several on
-# Qt 6.4 and 6.8, a single libqwayland.so on later ones).
-_kwin_qt_plugin() {
-    local dir
-    for dir in /usr/lib/*/qt6/plugins/platforms /usr/lib/qt6/plugins/platforms; do
-        [ -e "$dir/libqwayland-generic.so" ] || [ -e "$dir/libqwayland.so" ] && return 0
-    done
-    return 1
-}
 
 # The Breeze window decoration: KWin 5's plugin, or KWin 6's.
 _kwin_breeze() {
@@ -107,7 +98,7 @@ desktop_require() {
         fi
     done
     [ -n "$_KWIN_PYTHON" ] || skip "python3 cannot import gi, needed for KWin's screenshots (packages python3, python3-gi)"
-    _kwin_qt_plugin || skip "Qt's Wayland platform (qt6-wayland) is not installed"
+    qt_wayland_installed || skip "Qt's Wayland platform (qt6-wayland) is not installed"
     _KWIN_INPUT_TOOL="$build/tests/fake_input"
     [ -x "$_KWIN_INPUT_TOOL" ] ||
         skip "tests/fake_input was not built: CMake found no wayland-client, wayland-scanner or KWin's fake-input.xml" \
@@ -156,13 +147,6 @@ windowviewEnabled=false
 EOF
 }
 
-# Stops KWin and the bus once the shell with id $1 is gone.
-_kwin_watchdog() {
-    local shell=$1
-    shift
-    while kill -0 "$shell" 2>/dev/null; do sleep 1; done
-    kill -KILL "$@" 2>/dev/null || true
-}
 
 # _kwin_scripting METHOD ARG...: calls KWin's scripting interface on KWin's
 # bus.
@@ -226,7 +210,7 @@ EOF
             --socket orvik-kwin --no-lockscreen --no-kactivities
     ) </dev/null >"$KWIN_DIR/kwin.log" 2>&1 &
     _KWIN_PID=$!
-    _kwin_watchdog "$$" "$_KWIN_PID" "$_KWIN_BUS_PID" </dev/null >/dev/null 2>&1 &
+    sandbox_watchdog "$$" "$_KWIN_PID" "$_KWIN_BUS_PID" </dev/null >/dev/null 2>&1 &
     _KWIN_WATCHDOG_PID=$!
 
     # Up once its socket is there and its scripting answers on the bus.

@@ -60,6 +60,33 @@ end_child_within() {
     wait "$1" 2>/dev/null || true
 }
 
+# sandbox_watchdog SHELL PID...: once the shell with id SHELL is gone, kills
+# PID...; to be started in the background beside a compositor, so that it
+# goes even when the test's shell is killed outright and its trap never
+# runs. Its one-second naps are its own children, ended with it.
+sandbox_watchdog() {
+    local shell=$1 nap=""
+    shift
+    trap '[ -z "$nap" ] || kill "$nap" 2>/dev/null; exit 0' TERM
+    while kill -0 "$shell" 2>/dev/null; do
+        sleep 1 &
+        nap=$!
+        wait "$nap" || true
+    done
+    kill -KILL "$@" 2>/dev/null || true
+}
+
+# Whether Qt's Wayland platform plugin is installed (qt6-wayland): one of
+# several on Qt 6.4 and 6.8 (libqwayland-generic.so), a single
+# libqwayland.so on later ones.
+qt_wayland_installed() {
+    local dir
+    for dir in /usr/lib/*/qt6/plugins/platforms /usr/lib/qt6/plugins/platforms; do
+        [ -e "$dir/libqwayland-generic.so" ] || [ -e "$dir/libqwayland.so" ] && return 0
+    done
+    return 1
+}
+
 # For tests that go on after a failed check: fail says what failed and
 # counts it in $failures, which the test reads at its end.
 failures=0

@@ -42,17 +42,6 @@ _WAYLAND_KEYBOARD_PID=""
 _WAYLAND_WATCHDOG_PID=""
 _WAYLAND_POINTER_TOOL=""
 
-# Qt's Wayland platform plugin, which qt6-wayland installs: one of several
-# on Qt 6.4 and 6.8 (libqwayland-generic.so), a single libqwayland.so on the
-# Qt 6.11 of Debian testing.
-_wayland_qt_plugin() {
-    local dir
-    for dir in /usr/lib/*/qt6/plugins/platforms /usr/lib/qt6/plugins/platforms; do
-        [ -e "$dir/libqwayland-generic.so" ] || [ -e "$dir/libqwayland.so" ] && return 0
-    done
-    return 1
-}
-
 wayland_require() {
     local build=${1:?wayland_require BUILD_DIR} tool
     for tool in sway swaymsg wtype grim python3; do
@@ -60,7 +49,7 @@ wayland_require() {
             skip "$tool is not installed; this test needs a headless sway with wtype and grim" \
                 "(packages sway, wtype, grim, python3)"
     done
-    _wayland_qt_plugin || skip "Qt's Wayland platform (qt6-wayland) is not installed"
+    qt_wayland_installed || skip "Qt's Wayland platform (qt6-wayland) is not installed"
     _WAYLAND_POINTER_TOOL="$build/tests/virtual_pointer"
     [ -x "$_WAYLAND_POINTER_TOOL" ] ||
         skip "tests/virtual_pointer was not built: CMake found no wayland-client or wayland-scanner" \
@@ -81,11 +70,6 @@ focus_follows_mouse no
 EOF
 }
 
-# Stops sway once the shell with id $1 is gone.
-_wayland_watchdog() {
-    while kill -0 "$1" 2>/dev/null; do sleep 1; done
-    kill -KILL "$2" 2>/dev/null || true
-}
 
 wayland_start() {
     WAYLAND_DIR="$work/wayland"
@@ -110,7 +94,7 @@ wayland_start() {
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         "${run_as[@]}" sway --config "$WAYLAND_DIR/config" </dev/null >"$WAYLAND_DIR/sway.log" 2>&1 &
     SWAY_PID=$!
-    _wayland_watchdog "$$" "$SWAY_PID" </dev/null >/dev/null 2>&1 &
+    sandbox_watchdog "$$" "$SWAY_PID" </dev/null >/dev/null 2>&1 &
     _WAYLAND_WATCHDOG_PID=$!
     local _ socket=""
     for _ in $(seq 1 200); do
