@@ -12,8 +12,8 @@
 #   closes it;
 # - the tallest mode, "Dezimal  1/20", lies whole inside the free area when
 #   the program starts in it, and so does the window grown to
-#   "Viertelstöne" in the open window (it grows where the compositor put
-#   it), which then still has the keyboard.
+#   "Viertelstöne" and then to "Dezimal  1/20" in the open window (it grows
+#   where the compositor put it), which then still has the keyboard.
 # Every part runs; each case prints PASS or FAIL, and any FAIL fails the test.
 # Usage: desktop_test.sh BUILD_DIR gnome|kwin
 set -euo pipefail
@@ -101,11 +101,50 @@ await_focus() {
 # Where the program's client area starts on the screen: the frame's sides
 # and bottom are borders of one width (none for Qt's Adwaita-like title bar,
 # 3 px for its plain one, Breeze's own), the rest above is the title bar.
-# Sets cx cy from the frame of a window of the Halbtöne size.
+# Sets cx cy from the frame of a window of the Halbtöne size, and keeps the
+# title bar's height for client_origin_again.
 client_origin() {
     local border=$(((fw - CLIENT_W) / 2))
     cx=$((fx + border))
     cy=$((fy + fh - border - CLIENT_H))
+    title_h=$((cy - fy))
+}
+
+# The same for a window of any size, once client_origin has measured.
+client_origin_again() {
+    cx=$((fx + (fw - CLIENT_W) / 2))
+    cy=$((fy + title_h))
+}
+
+# choose_mode ENTRY HEIGHT WHAT: opens the mode list with a click on its
+# arrow and clicks its ENTRYth entry (from 0); the list opens below the
+# field, from 20 px down, about 12 px an entry. Waits up to 10 s for the
+# window's frame to be taller than HEIGHT, then checks that it lies inside
+# the free area and has the keyboard. WHAT names the mode.
+choose_mode() {
+    local before="${fw}x${fh} at $fx,$fy" grown=0 _
+    click 496 10
+    sleep 1
+    keep_picture "list-open-$1"
+    click 470 $((20 + 12 * $1 + 6))
+    for _ in $(seq 1 50); do
+        if await_window Orvik && ((fh > $2)); then
+            grown=1
+            break
+        fi
+        sleep 0.1
+    done
+    if [ "$grown" = 0 ]; then
+        fail "choosing \"$3\" from the open list did not make the window taller (still ${fw}x${fh})"
+        keep_picture "not-chosen-$1"
+        return 1
+    fi
+    inside_area "the window grown to \"$3\" (from $before)" "grown-$1"
+    if await_focus Orvik; then
+        pass "the window grown to \"$3\" has the keyboard"
+    else
+        fail "the window grown to \"$3\" does not have the keyboard: $(desktop_windows | tr '\t\n' ' ;')"
+    fi
 }
 
 # click X Y: clicks at that point of the program's client area.
@@ -269,39 +308,18 @@ else
 fi
 stop_app
 
-# A taller mode chosen in the open window: "Viertelstöne", 25 rows, grows the
-# window by 216 px where the compositor put it. The mode list opens below
-# its field, from 20 px down, an entry of about 12 px a row; "Viertelstöne"
-# is the second.
+# Taller modes chosen in the open window, which grows where the compositor
+# put it: "Viertelstöne" (25 rows, 216 px more), then "Dezimal  1/20", as
+# tall as the free area allows.
 launch '200\r\n\r\nHalbt\xf6ne\r\n50\r\n440\r\n'
 if await_window Orvik; then
     client_origin
-    before="${fw}x${fh} at $fx,$fy"
-    click 496 10
-    sleep 1
-    keep_picture list-open
-    click 470 38
-    grown=0
-    for _ in $(seq 1 50); do
-        if await_window Orvik && ((fh > CLIENT_H + 150)); then
-            grown=1
-            break
-        fi
-        sleep 0.1
-    done
-    if [ "$grown" = 1 ]; then
-        inside_area "the window grown to \"Viertelstöne\" (from $before)" tall-chosen
-        if await_focus Orvik; then
-            pass "the grown window has the keyboard"
-        else
-            fail "the grown window does not have the keyboard: $(desktop_windows | tr '\t\n' ' ;')"
-        fi
-    else
-        fail "choosing \"Viertelstöne\" from the open list did not make the window taller (still ${fw}x${fh})"
-        keep_picture tall-not-chosen
+    if choose_mode 1 $((CLIENT_H + 150)) "Viertelstöne"; then
+        client_origin_again
+        choose_mode 4 $((fh + 50)) "Dezimal  1/20" || true
     fi
 else
-    fail "\"Viertelstöne\" chosen: no window titled Orvik within 20 s"
+    fail "modes chosen: no window titled Orvik within 20 s"
 fi
 stop_app
 
