@@ -7,7 +7,8 @@
 #   desktop_require BUILD_DIR  # exits 77 (skipped) when KWin, Breeze, Qt's
 #                              # Wayland platform, python3-gi or
 #                              # tests/fake_input is not there
-#   desktop_begin              # the sandbox, a session bus, KWin, input
+#   desktop_begin              # the sandbox, a session bus, KWin, input,
+#                              # and a panel at the bottom
 #   desktop_windows            # TITLE<TAB>X Y W H<TAB>focus or -, a line
 #                              # per window, as KWin knows them
 #   desktop_work_area          # X Y W H that windows may use
@@ -21,7 +22,9 @@
 #
 # KWin runs as it does in a Plasma session on Wayland, without Xwayland, on
 # one virtual monitor of 1280x800 at scale 1 (--virtual), with its Breeze
-# title bars, rendering in software. The installed kwin_wayland carries file
+# title bars, rendering in software, and a stand-in for Plasma's panel
+# (kwin_panel.py: 44 px across the bottom on the layer shell), so that the
+# free area is a session's. The installed kwin_wayland carries file
 # capabilities that a container may refuse to grant ("Operation not
 # permitted"), so a copy in the sandbox runs; KWin takes its Qt platform
 # only in a binary named kwin_wayland. It has a private session bus
@@ -98,6 +101,9 @@ desktop_require() {
         fi
     done
     [ -n "$_KWIN_PYTHON" ] || skip "python3 cannot import gi, needed for KWin's screenshots (packages python3, python3-gi)"
+    "$_KWIN_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GtkLayerShell", "0.1")' \
+        2>/dev/null || skip "GTK's layer shell for Python is not installed, needed for the stand-in panel" \
+        "(packages gir1.2-gtk-3.0, gir1.2-gtklayershell-0.1)"
     qt_wayland_installed || skip "Qt's Wayland platform (qt6-wayland) is not installed"
     _KWIN_INPUT_TOOL="$build/tests/fake_input"
     [ -x "$_KWIN_INPUT_TOOL" ] ||
@@ -432,6 +438,25 @@ desktop_begin() {
     trap 'exit 130' INT
     _kwin_start
     _kwin_input_start
+    _kwin_panel_start
+}
+
+# Plasma's panel, as a session has it: 44 px across the bottom, which KWin
+# keeps windows out of. Returns once KWin's free area has shrunk by it.
+KWIN_PANEL_HEIGHT=44
+_KWIN_PANEL_PID=""
+_kwin_panel_start() {
+    env GDK_BACKEND=wayland "$_KWIN_PYTHON" "$(dirname "$_KWIN_SCRIPT")/kwin_panel.py" "$KWIN_PANEL_HEIGHT" \
+        </dev/null >"$KWIN_DIR/panel.log" 2>&1 &
+    _KWIN_PANEL_PID=$!
+    local _ want="0 0 $KWIN_WIDTH $((KWIN_HEIGHT - KWIN_PANEL_HEIGHT))"
+    for _ in $(seq 1 100); do
+        [ "$(desktop_work_area)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: KWin's free area is \"$(desktop_work_area)\", not \"$want\", 10 s after the panel started; its log:"
+    cat "$KWIN_DIR/panel.log"
+    exit 1
 }
 
 _kwin_end() {
@@ -443,6 +468,8 @@ _kwin_end() {
         end_child "$_KWIN_INPUT_PID"
         _KWIN_INPUT_PID=""
     fi
+    end_child "$_KWIN_PANEL_PID"
+    _KWIN_PANEL_PID=""
     end_child_within "$_KWIN_PID" 5
     _KWIN_PID=""
     end_child "$_KWIN_BUS_PID"
