@@ -117,16 +117,30 @@ client_origin_again() {
 }
 
 # choose_mode ENTRY HEIGHT WHAT: opens the mode list with a click on its
-# arrow and clicks its ENTRYth entry (from 0); the list opens below the
-# field, from 20 px down, about 12 px an entry. Waits up to 10 s for the
-# window's frame to be taller than HEIGHT, then checks that it lies inside
-# the free area and has the keyboard. WHAT names the mode.
+# arrow, waits up to 10 s for the list and clicks the middle of its
+# ENTRYth entry (from 0) of the five. Waits up to 10 s for the window's
+# frame to be taller than HEIGHT, then checks that it lies inside the free
+# area and has the keyboard. WHAT names the mode.
 choose_mode() {
-    local before="${fw}x${fh} at $fx,$fy" grown=0 _
+    local before="${fw}x${fh} at $fx,$fy" grown=0 _ list="" seen=""
     click 496 10
-    sleep 1
+    # The list is mapped, then sized: taken once it has a size that holds.
+    for _ in $(seq 1 100); do
+        list=$(desktop_popups | head -n1)
+        [[ -n "$list" && "$list" != *" 0 0" && "$list" = "$seen" ]] && break
+        seen=$list
+        list=""
+        sleep 0.1
+    done
+    if [ -z "$list" ]; then
+        fail "a click on the mode list's arrow opened no list within 10 s"
+        keep_picture "no-list-$1"
+        return 1
+    fi
     keep_picture "list-open-$1"
-    click 470 $((20 + 12 * $1 + 6))
+    local lx ly lw lh
+    read -r lx ly lw lh <<<"$list"
+    desktop_click $((lx + lw / 2)) $((ly + lh * (2 * $1 + 1) / 10))
     for _ in $(seq 1 50); do
         if await_window Orvik && ((fh > $2)); then
             grown=1
@@ -135,7 +149,7 @@ choose_mode() {
         sleep 0.1
     done
     if [ "$grown" = 0 ]; then
-        fail "choosing \"$3\" from the open list did not make the window taller (still ${fw}x${fh})"
+        fail "choosing \"$3\" from the open list ($list) did not make the window taller (still ${fw}x${fh})"
         keep_picture "not-chosen-$1"
         return 1
     fi

@@ -12,6 +12,7 @@
 #   desktop_windows            # TITLE<TAB>X Y W H<TAB>focus or -, a line per
 #                              # window, top of the stack first, as the
 #                              # shell knows them
+#   desktop_popups             # X Y W H of each open menu or list
 #   desktop_work_area          # X Y W H that windows may use (below the top bar)
 #   desktop_monitor            # X Y W H of the monitor
 #   desktop_click X Y          # the left button, in screen coordinates
@@ -396,6 +397,13 @@ _gnome_input() {
 # desktop_windows and the others fail (so that an assignment from them ends
 # a test under set -e) when the shell does not answer.
 desktop_windows() { _gnome_ask list; }
+# The shell's menus: an open list is one of them.
+desktop_popups() {
+    gnome_windows | "$GNOME_PYTHON" -c 'import json, sys
+for w in json.load(sys.stdin):
+    if w["type"] in ("DROPDOWN_MENU", "POPUP_MENU", "COMBO", "MENU"):
+        print(*w["frame"])'
+}
 desktop_work_area() { _gnome_ask workarea; }
 desktop_monitor() { _gnome_ask monitor; }
 

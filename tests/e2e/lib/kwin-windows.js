@@ -27,6 +27,8 @@
         say("workarea " + rect(workspace.clientArea(KWin.MaximizeArea, screen, desktop)));
         for (var i = 0; i < windows.length; i++) {
             var w = windows[i];
+            // An open menu or list (an xdg_popup), for desktop_popups.
+            if (w.popupWindow && !w.deleted) say("popup " + rect(w.frameGeometry));
             // Only what a user sees as a window: no panels, notifications,
             // menus or KWin's own overlays, nothing closed or minimised.
             if (w.deleted || w.minimized || w.specialWindow || w.popupWindow || w.outline) continue;

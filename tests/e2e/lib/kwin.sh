@@ -11,6 +11,7 @@
 #                              # and a panel at the bottom
 #   desktop_windows            # TITLE<TAB>X Y W H<TAB>focus or -, a line
 #                              # per window, as KWin knows them
+#   desktop_popups             # X Y W H of each open menu or list
 #   desktop_work_area          # X Y W H that windows may use
 #   desktop_monitor            # X Y W H of the monitor
 #   desktop_click X Y          # the left button, in screen coordinates
@@ -305,6 +306,12 @@ desktop_windows() {
     local answer
     answer=$(_kwin_query) || return 1
     sed -n 's/^window //p' <<<"$answer"
+}
+
+desktop_popups() {
+    local answer
+    answer=$(_kwin_query) || return 1
+    sed -n 's/^popup //p' <<<"$answer"
 }
 
 desktop_work_area() {
