@@ -407,8 +407,12 @@ for w in json.load(sys.stdin):
 desktop_work_area() { _gnome_ask workarea; }
 desktop_monitor() { _gnome_ask monitor; }
 
+# A click as a person makes it: the button held for a tenth of a second.
+# (Injected press and release 20 ms apart left Qt 6.4 too little time:
+# it asks GNOME 43 for the keyboard with the serial of the latest input,
+# which GNOME honours only for the press.)
 desktop_click() {
-    _gnome_input move "${1:?desktop_click X Y}" "${2:?desktop_click X Y}" click
+    _gnome_input move "${1:?desktop_click X Y}" "${2:?desktop_click X Y}" press sleep 100 release
 }
 
 desktop_key() {

@@ -359,8 +359,11 @@ _kwin_input() {
     fi
 }
 
+# A click as a person makes it: the button held for a tenth of a second.
 desktop_click() {
-    _kwin_input move "${1:?desktop_click X Y}" "${2:?desktop_click X Y}" click
+    _kwin_input move "${1:?desktop_click X Y}" "${2:?desktop_click X Y}" press
+    sleep 0.1
+    _kwin_input release
 }
 
 desktop_key() {
