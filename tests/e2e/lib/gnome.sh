@@ -22,11 +22,7 @@
 #   desktop_screenshot FILE    # a PNG of the monitor
 #   DESKTOP_NAME               # "GNOME Shell 48.7", once desktop_begin ran
 # and, for GNOME alone:
-#   gnome_pointer move X Y press release click right ...  # the pointer
-#   gnome_pixel X Y            # "R G B" of the monitor's pixel there
 #   gnome_windows              # all the shell knows of its windows, as JSON
-#   gnome_state                # the focus, pointer, monitor, work area... as JSON
-#   gnome_eval CODE            # JavaScript run in the shell (Eval), as JSON
 #
 # gnome-shell runs as in a GNOME session on Wayland, without Xwayland
 # (--headless --wayland --no-x11), on one virtual monitor of 1280x800 at
@@ -45,14 +41,13 @@
 # Its settings (GSETTINGS_BACKEND=keyfile, in its home) are a session's with
 # nothing that could get in a test's way: no animations, no hot corner, no
 # notification banners (as root the shell shows one about it), no screen
-# lock or blanking, a plain background of GNOME_BACKGROUND (the same on every
+# lock or blanking, a plain background (the same on every
 # release), the keyboard layout GNOME_KEYBOARD_LAYOUT, and the test
 # extension gnome-extension/ enabled (also on a release its metadata does
 # not name: it was tried on 43 and 48). The extension tells what the shell
 # itself knows: the windows with their frames, the focus, the work area (it
-# answers at /org/orvik/TestShell on the shell's own bus name); it also
-# puts the shell into unsafe mode, so that org.gnome.Shell.Eval works. GNOME
-# 45 and later read its extension.js, an ES module; 43 and 44 its
+# answers at /org/orvik/TestShell on the shell's own bus name). GNOME 45
+# and later read its extension.js, an ES module; 43 and 44 its
 # legacy/extension.js, which is installed in its place there. The shell has
 # no sound server (none that a test starts should hear from it).
 #
@@ -84,9 +79,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/session_bus.sh"
 DESKTOP_NAME="GNOME Shell"
 GNOME_WIDTH=1280
 GNOME_HEIGHT=800
-# The desktop where no window is, as R G B, and as the setting has it.
-# shellcheck disable=SC2034 # for the tests that source this
-GNOME_BACKGROUND="2 60 136"
+# The desktop where no window is: a plain colour, the same on every release.
 _GNOME_BACKGROUND_SETTING="#023c88"
 # The keyboard layout (an XKB layout), set before desktop_begin: German, as
 # the program's users have it. Keys go out as keysyms; one that the layout
@@ -102,10 +95,6 @@ GNOME_EXTENSION=orvik-test@orvik.org
 GNOME_DIR=""
 GNOME_BUS=""
 GNOME_VERSION=""
-# How long the shell took to come up, in milliseconds, and how many Escapes
-# it took until keys arrived.
-GNOME_STARTUP_MS=""
-GNOME_KEYBOARD_TRIES=""
 _GNOME_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 _GNOME_SYSTEM_BUS=""
 _GNOME_PID=""
@@ -251,7 +240,6 @@ _gnome_start() {
     fi
     [ -S "$pw/pipewire-0" ] || _gnome_fail_start "pipewire (for the screen cast) did not come up"
 
-    local started=${EPOCHREALTIME/./}
     # No core file should it crash; no sound server.
     (
         cd "$GNOME_DIR" || exit 1
@@ -295,8 +283,6 @@ _gnome_start() {
     done
     [ -n "$up" ] ||
         _gnome_fail_start "GNOME Shell $GNOME_VERSION did not come up with the test extension within $GNOME_START_SECONDS s"
-    # shellcheck disable=SC2034 # for the messages of the test that sources this
-    GNOME_STARTUP_MS=$(((${EPOCHREALTIME/./} - started) / 1000))
     [ -S "$run/wayland-gnome" ] || _gnome_fail_start "GNOME Shell has no Wayland socket $run/wayland-gnome"
 
     # The full path: it holds when a sound server moves XDG_RUNTIME_DIR.
@@ -323,8 +309,7 @@ _gnome_input_start() {
         _gnome_fail_start "gnome_input.py set up no remote desktop session: \"$reply\""
     # The keyboard made and shown to work, the overview left; the pointer
     # in the bottom right corner, out of the way of windows.
-    # shellcheck disable=SC2034 # for the messages of the test that sources this
-    GNOME_KEYBOARD_TRIES=$(_gnome_input keyboard) || exit 1
+    _gnome_input keyboard >/dev/null || exit 1
     _gnome_input move $((GNOME_WIDTH - 1)) $((GNOME_HEIGHT - 1))
 }
 
@@ -433,29 +418,10 @@ desktop_screenshot() {
     _gnome_ask "screenshot $file"
 }
 
-# gnome_pointer STEP...: move X Y (screen coordinates), press, release and
-# click, the last three optionally followed by left (the default), middle or
-# right. Returns once the shell has handled them: a move once its pointer
-# is there, a press or release once it has the button down or up.
-gnome_pointer() {
-    _gnome_input "$@"
-}
-
-# gnome_pixel X Y: "R G B" of the monitor's pixel at X Y.
-gnome_pixel() { _gnome_ask "pixel $1 $2"; }
-
 # gnome_windows: every window the shell has, bottom of the stack first, as a
 # JSON list (gnome-extension/service.js says what each holds: the frame and
 # the buffer, the focus, the window a dialog belongs to, ...).
 gnome_windows() { _gnome_ask windows; }
-
-# gnome_state: the shell's state as JSON: its version, the focus, the
-# pointer, the monitor, the work area, whether the overview shows, ...
-gnome_state() { _gnome_ask state; }
-
-# gnome_eval CODE: runs JavaScript CODE in the shell (org.gnome.Shell.Eval)
-# and prints its result as JSON.
-gnome_eval() { _gnome_ask "eval $*"; }
 
 desktop_begin() {
     sandbox_begin

@@ -37,7 +37,6 @@ shell's pointer is there, and a press or release once the shell has the
 button down or up.
 
 Other lines, each alone:
-    state               ok JSON: the shell's state (gnome-extension/service.js)
     windows             ok JSON: the windows, bottom of the stack first
     list                the windows a person sees as such (normal ones,
                         dialogs and utility windows, none minimised), top of
@@ -46,25 +45,19 @@ Other lines, each alone:
                         "lines N" and then the N lines
     workarea            ok X Y W H: the work area of the primary monitor
     monitor             ok X Y W H: the primary monitor
-    overview on|off     shows or hides the overview
     keyboard            makes sure the shell has a keyboard and keys arrive
                         (see Desktop.keyboard); ok N, N being the number of
                         Escapes it took
     screenshot FILE     a PNG of the whole stage
-    pixel X Y           ok R G B: the colour of the stage's pixel at X Y
-    eval CODE           ok JSON: org.gnome.Shell.Eval of CODE
     quit                ends GNOME Shell (as at the end of a session)
 """
 
 import ctypes
 import json
 import os
-import struct
 import sys
-import tempfile
 import threading
 import time
-import zlib
 
 import gi
 
@@ -125,28 +118,6 @@ def char_keysym(char):
         raise Failure("no keysym for %r" % char)
     return sym
 
-
-def png_pixel(path):
-    """The first pixel of a PNG of 8-bit RGB or RGBA, as (r, g, b). For an
-    image one pixel wide and high every filter leaves the bytes as they are."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise Failure("%s is no PNG" % path)
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos : pos + 4])
-        kind = data[pos + 4 : pos + 8]
-        body = data[pos + 8 : pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    if not header or header[2] != 8 or header[3] not in (2, 6):
-        raise Failure("unexpected PNG format %r" % (header,))
-    raw = zlib.decompress(idat)
-    return tuple(raw[1:4])
 
 
 class Desktop:
@@ -300,9 +271,10 @@ class Desktop:
     def key(self, sym, down):
         self.rd("NotifyKeyboardKeysym", "(ub)", sym, down)
 
-    def key_combo(self, spec, down=True, up=True):
-        parts = spec.split("+") if len(spec) > 1 else [spec]
-        syms = [keysym(p) for p in parts]
+    def key_combo(self, chord, down=True, up=True):
+        # "+" alone is the plus key, not a chord of nothing.
+        names = chord.split("+") if len(chord) > 1 else [chord]
+        syms = [keysym(name) for name in names]
         if down:
             for sym in syms:
                 self.key(sym, True)
@@ -347,10 +319,7 @@ class Desktop:
             elif word == "keydown":
                 self.key_combo(arg(), up=False)
             elif word == "keyup":
-                spec = arg()
-                syms = [keysym(p) for p in (spec.split("+") if len(spec) > 1 else [spec])]
-                for sym in reversed(syms):
-                    self.key(sym, False)
+                self.key_combo(arg(), down=False)
             elif word == "key":
                 self.key_combo(arg())
             elif word == "type":
@@ -399,29 +368,6 @@ class Desktop:
         if not ok:
             raise Failure("GNOME Shell took no screenshot")
 
-    def pixel(self, x, y):
-        fd, path = tempfile.mkstemp(suffix=".png")
-        os.close(fd)
-        try:
-            ok, _ = self.call(
-                SHELL,
-                "/org/gnome/Shell/Screenshot",
-                "org.gnome.Shell.Screenshot",
-                "ScreenshotArea",
-                GLib.Variant("(iiiibs)", (x, y, 1, 1, False, path)),
-            )
-            if not ok:
-                raise Failure("GNOME Shell took no screenshot of %d,%d" % (x, y))
-            return png_pixel(path)
-        finally:
-            os.unlink(path)
-
-    def eval(self, code):
-        ok, result = self.call(SHELL, "/org/gnome/Shell", SHELL, "Eval", GLib.Variant("(s)", (code,)))
-        if not ok:
-            raise Failure("Eval failed: %s" % result)
-        return result
-
     # ---- commands ----
 
     def command(self, line):
@@ -429,9 +375,6 @@ class Desktop:
         if not words:
             return ""
         head = words[0]
-        if head == "state":
-            (text,) = self.test("State", None, GLib.VariantType("(s)"))
-            return text
         if head == "windows":
             (text,) = self.test("Windows", None, GLib.VariantType("(s)"))
             return text
@@ -441,18 +384,11 @@ class Desktop:
             return "%d %d %d %d" % tuple(self.state()["work_area"])
         if head == "monitor":
             return "%d %d %d %d" % tuple(self.state()["monitor"])
-        if head == "overview" and len(words) == 2 and words[1] in ("on", "off"):
-            self.test("SetOverview", GLib.Variant("(b)", (words[1] == "on",)))
-            return ""
         if head == "keyboard":
             return str(self.keyboard())
         if head == "screenshot" and len(words) >= 2:
             self.screenshot(line.split(None, 1)[1])
             return ""
-        if head == "pixel" and len(words) == 3:
-            return "%d %d %d" % self.pixel(int(words[1]), int(words[2]))
-        if head == "eval":
-            return self.eval(line.split(None, 1)[1] if len(words) > 1 else "")
         if head == "quit":
             self.test("Quit")
             return ""

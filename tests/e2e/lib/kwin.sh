@@ -188,8 +188,6 @@ _kwin_start() {
     # through KService, which in KDE Frameworks 6 reads no entry without an
     # applications menu.
     cat >"$home/.config/menus/applications.menu" <<'EOF'
-<!DOCTYPE Menu PUBLIC "-//freedesktop//DTD Menu 1.0//EN"
- "http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd">
 <Menu>
   <Name>Applications</Name>
   <DefaultAppDirs/>
@@ -302,29 +300,21 @@ _kwin_query() {
 
 # desktop_windows and the others fail (so that an assignment from them ends
 # a test under set -e) when KWin does not answer.
-desktop_windows() {
+# _kwin_answer WHAT: the lines of KWin's answer that start with WHAT,
+# without it. Fails when KWin gave no answer.
+_kwin_answer() {
     local answer
     answer=$(_kwin_query) || return 1
-    sed -n 's/^window //p' <<<"$answer"
+    sed -n "s/^$1 //p" <<<"$answer"
 }
 
-desktop_popups() {
-    local answer
-    answer=$(_kwin_query) || return 1
-    sed -n 's/^popup //p' <<<"$answer"
-}
+desktop_windows() { _kwin_answer window; }
 
-desktop_work_area() {
-    local answer
-    answer=$(_kwin_query) || return 1
-    sed -n 's/^workarea //p' <<<"$answer"
-}
+desktop_popups() { _kwin_answer popup; }
 
-desktop_monitor() {
-    local answer
-    answer=$(_kwin_query) || return 1
-    sed -n 's/^monitor //p' <<<"$answer"
-}
+desktop_work_area() { _kwin_answer workarea; }
+
+desktop_monitor() { _kwin_answer monitor; }
 
 # The pointer and keyboard: fake_input, kept for the whole run, takes a line
 # of steps and answers "ok" (see tests/tools/fake_input.c), through two

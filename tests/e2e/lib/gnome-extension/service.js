@@ -16,8 +16,6 @@
 //   SetOverview(b)   shows or hides the overview
 //   Quit()           ends the shell as a session's end does (gnome-shell 43
 //                    crashes on SIGTERM)
-// It also puts the shell into unsafe mode, so that org.gnome.Shell.Eval
-// works (gnome-shell 43 has no command line option for that).
 
 globalThis.orvikTestShell = function (deps) {
     const {Gio, GLib, Meta, Main, Config} = deps;
@@ -108,7 +106,6 @@ globalThis.orvikTestShell = function (deps) {
             scale: global.display.get_monitor_scale(monitor),
             work_area: rect(workspace.get_work_area_for_monitor(monitor)),
             stage: [global.stage.width, global.stage.height],
-            unsafe_mode: global.context.unsafe_mode,
         };
     }
 
@@ -148,7 +145,6 @@ globalThis.orvikTestShell = function (deps) {
     let exported = null;
     return {
         enable() {
-            global.context.unsafe_mode = true;
             exported = Gio.DBusExportedObject.wrapJSObject(iface, service);
             exported.export(Gio.DBus.session, '/org/orvik/TestShell');
         },
