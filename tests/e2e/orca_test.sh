@@ -166,6 +166,12 @@ done
 if list_open; then
     echo "  [KP_Divide] the list is open"
     xdotool key Escape
+elif grep -q "GenerateMouseEvent failed" "$work/orca.out" 2>/dev/null; then
+    # Orca has the accessibility registry make its click, and says when the
+    # registry did not answer: then no click reached the program, and what
+    # it does with one cannot be told (seen once in a CI run, with the
+    # registry also leaving the program's own key reports unanswered).
+    echo "NOT JUDGED: Orca's click on the mode list was never made: the accessibility registry did not answer Orca's GenerateMouseEvent"
 else
     fail "Orca's click (KP_Slash) on the mode list did not open it"
 fi
